@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "util/error.hpp"
+#include "util/local_time.hpp"
+
+namespace zq {
+
+// "YYYY-MM-DDTHH:MM:SS", a fraction only when not zero (3, 6 or 9 digits, the
+// fewest that hold it), and the offset as +HH:MM or -HH:MM (never "Z").
+std::string format_rfc3339(const OffsetDateTime& time);
+
+// Strict RFC 3339: date, "T" (or "t" or a blank), time with optional fraction,
+// and "Z" or a numeric offset, which is kept.
+Result<OffsetDateTime> parse_rfc3339(std::string_view text);
+
+// The current local time as stored text.
+std::string now_rfc3339();
+
+}  // namespace zq

@@ -50,3 +50,19 @@ TEST(ValueLookup, FollowsTheValueRule) {
 
 }  // namespace
 }  // namespace zq
+
+#include "model/settings_kinds.hpp"
+
+namespace zq {
+namespace {
+
+TEST(SettingWords, ReadExactly) {
+    EXPECT_EQ(*trash_policy_from_text("end-of-day"), TrashPolicy::EndOfDay);
+    EXPECT_EQ(as_text(TrashPolicy::OnClose), "on-close");
+    EXPECT_EQ(*week_start_from_text("sunday"), WeekStart::Sunday);
+    EXPECT_EQ(date_order_from_text("YMD").error().message(), "unsupported DateOrder \"YMD\"");
+    EXPECT_EQ(done_policy_from_text("abc").error().message(), "unsupported DonePolicy \"abc\"");
+}
+
+}  // namespace
+}  // namespace zq

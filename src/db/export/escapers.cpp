@@ -27,9 +27,9 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 }  // namespace
 
 std::string csv_quote(std::string_view text) {
-    return "\"" + replace_each(text, [](char c) -> std::string_view {
-               return c == '"' ? "\"\"" : "";
-           }) + "\"";
+    return "\"" +
+           replace_each(text, [](char c) -> std::string_view { return c == '"' ? "\"\"" : ""; }) +
+           "\"";
 }
 
 std::string json_string(std::string_view text) {
@@ -38,10 +38,18 @@ std::string json_string(std::string_view text) {
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (byte < 0x20) {
                     // JSON forbids raw control characters inside a string.
@@ -60,11 +68,16 @@ std::string json_string(std::string_view text) {
 std::string html_escape(std::string_view text) {
     return replace_each(text, [](char c) -> std::string_view {
         switch (c) {
-            case '&': return "&amp;";
-            case '<': return "&lt;";
-            case '>': return "&gt;";
-            case '"': return "&quot;";
-            default: return "";
+            case '&':
+                return "&amp;";
+            case '<':
+                return "&lt;";
+            case '>':
+                return "&gt;";
+            case '"':
+                return "&quot;";
+            default:
+                return "";
         }
     });
 }
@@ -72,11 +85,16 @@ std::string html_escape(std::string_view text) {
 std::string ics_escape(std::string_view text) {
     return replace_each(text, [](char c) -> std::string_view {
         switch (c) {
-            case '\\': return "\\\\";
-            case '\n': return "\\n";
-            case ',': return "\\,";
-            case ';': return "\\;";
-            default: return "";
+            case '\\':
+                return "\\\\";
+            case '\n':
+                return "\\n";
+            case ',':
+                return "\\,";
+            case ';':
+                return "\\;";
+            default:
+                return "";
         }
     });
 }

@@ -15,8 +15,8 @@ inline constexpr std::string_view kDefaultColumns =
 
 // The two views that end every workspace's view list.
 inline PresetView recently_done_view() {
-    return PresetView{"Recently Done", "done", "14", "done", "", std::string(kDefaultColumns), "",
-                      true};
+    return PresetView{
+        "Recently Done", "done", "14", "done", "", std::string(kDefaultColumns), "", true};
 }
 
 inline PresetView trash_view() {

@@ -20,6 +20,8 @@ struct PresetCategory {
     std::string kind;                   // standard, date or numeric
     std::string match_text;             // comma-separated match phrases; empty for none
     bool exclusive = false;
+
+    bool operator==(const PresetCategory&) const = default;
 };
 
 struct PresetView {
@@ -31,18 +33,24 @@ struct PresetView {
     std::string columns;      // column specifications
     std::string sections;     // section specifications; empty for none
     bool show_done = true;
+
+    bool operator==(const PresetView&) const = default;
 };
 
 struct PresetRule {
     std::string category;
     std::string condition;  // filter language
     std::string action;     // rule action text; empty keeps only the condition
+
+    bool operator==(const PresetRule&) const = default;
 };
 
 struct PresetMacro {
     std::string name;
     std::string source;       // lines joined with line feeds
     std::string key_binding;  // empty for none
+
+    bool operator==(const PresetMacro&) const = default;
 };
 
 // A local time of day on the day the preset is applied plus a signed number of
@@ -51,6 +59,8 @@ struct PresetWhen {
     std::int64_t day_offset = 0;
     std::uint32_t hour = 0;
     std::uint32_t minute = 0;
+
+    bool operator==(const PresetWhen&) const = default;
 };
 
 struct PresetItem {
@@ -62,6 +72,8 @@ struct PresetItem {
     std::vector<std::string> categories;  // names, in order
     std::int64_t priority = 3;            // 1 to 5
     bool done = false;
+
+    bool operator==(const PresetItem&) const = default;
 };
 
 struct PresetDefinition {
@@ -72,6 +84,8 @@ struct PresetDefinition {
     std::vector<PresetItem> items;
     std::string title;
     std::string description;
+
+    bool operator==(const PresetDefinition&) const = default;
 };
 
 // The six workspaces, each built afresh on every call.
@@ -88,8 +102,8 @@ using PresetBuilder = PresetDefinition (*)();
 // people.
 inline constexpr std::size_t kPresetCount = 6;
 inline constexpr std::array<PresetBuilder, kPresetCount> kPresetBuilders{
-    &accounts_preset, &study_preset, &planner_preset, &recipes_preset, &rides_preset,
-    &people_preset};
+    &accounts_preset, &study_preset, &planner_preset,
+    &recipes_preset,  &rides_preset, &people_preset};
 
 // The workspace at a position of that order; none outside 0 to 5.
 std::optional<PresetDefinition> preset_definition_at(std::size_t index);

@@ -190,8 +190,7 @@ PresetDefinition recipes_preset() {
              "Method: Muddle one rosemary sprig with citrus juice, strain, and top with "
              "sparkling water."),
          .recurrence = "",
-         .categories = {"Recipes", "Drinks", "Vegan", "Gluten Free", "Fruit", "Quick",
-                        "Servings"},
+         .categories = {"Recipes", "Drinks", "Vegan", "Gluten Free", "Fruit", "Quick", "Servings"},
          .priority = 3,
          .done = false},
     };

@@ -112,8 +112,8 @@ PresetDefinition rides_preset() {
 
     preset.macros = {
         {"logride",
-         source_lines({"{logride}", "{inputtext;Ride summary;%ride}",
-                       "n{type;Ride: }{type;%ride}{enter}"}),
+         source_lines(
+             {"{logride}", "{inputtext;Ride summary;%ride}", "n{type;Ride: }{type;%ride}{enter}"}),
          ""},
         {"servicereminder",
          source_lines({"{servicereminder}", "{inputtext;What needs service?;%service}",

@@ -55,8 +55,14 @@ TEST(JsonString, ParsesBackToTheSameText) {
         every_ascii += static_cast<char>(c);
     }
     const std::vector<std::string> inputs = {
-        "", "\\n", "\n", "tab\there", "quote \" and \\ backslash", every_ascii,
-        "caf\u00e9 \u2018bonjour\u2019 \U0001F600", "line one\r\nline two",
+        "",
+        "\\n",
+        "\n",
+        "tab\there",
+        "quote \" and \\ backslash",
+        every_ascii,
+        "caf\u00e9 \u2018bonjour\u2019 \U0001F600",
+        "line one\r\nline two",
     };
     for (const auto& input : inputs) {
         auto parsed = nlohmann::json::parse(json_string(input));

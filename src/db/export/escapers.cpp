@@ -13,8 +13,8 @@ std::string replace_each(std::string_view text, Replacement replacement) {
     std::string out;
     out.reserve(text.size() + 2);
     for (char c : text) {
-        if (std::string_view piece = replacement(c); !piece.empty()) {
-            out += piece;
+        if (std::string_view replaced = replacement(c); !replaced.empty()) {
+            out += replaced;
         } else {
             out += c;
         }

@@ -8,7 +8,7 @@
 
 namespace zq::preset_data {
 
-// Pieces shared by the workspace definitions.
+// Building blocks shared by the workspace definitions.
 
 inline constexpr std::string_view kDefaultColumns =
     "item:48:Items,categories:27:Categories,when:20:When,priority:5:P";

@@ -30,8 +30,8 @@ struct PresetView {
     std::string filter_value;
     std::string sort_key;
     std::string filter_expr;  // empty for none
-    std::string columns;      // column specifications
-    std::string sections;     // section specifications; empty for none
+    std::string columns;      // one colon-separated text per column, joined by commas
+    std::string sections;     // heading|filter per section, joined by ";"; empty for none
     bool show_done = true;
 
     bool operator==(const PresetView&) const = default;

@@ -14,7 +14,7 @@
 namespace zq {
 namespace {
 
-// Specification texts carry no escaping, so counting separators counts entries.
+// Column and section texts carry no escaping, so counting separators counts entries.
 std::size_t count_entries(std::string_view text, char separator) {
     if (text.empty()) {
         return 0;

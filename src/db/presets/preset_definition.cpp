@@ -1,0 +1,12 @@
+#include "db/presets/preset_definition.hpp"
+
+namespace zq {
+
+std::optional<PresetDefinition> preset_definition_at(std::size_t index) {
+    if (index >= kPresetBuilders.size()) {
+        return std::nullopt;
+    }
+    return kPresetBuilders[index]();
+}
+
+}  // namespace zq

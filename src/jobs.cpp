@@ -1,0 +1,21 @@
+#include "jobs.hpp"
+
+namespace zq {
+
+Status run_demo_job(Document&) { return Error("demo items are not available yet"); }
+
+Status run_preset_job(Document&, PresetKind) { return Error("presets are not available yet"); }
+
+Status run_import_job(Document&, const std::string&) {
+    return Error("import is not available yet");
+}
+
+Status run_export_job(Document&, const std::string&, const std::string&,
+                      const std::optional<std::string>&) {
+    return Error("export is not available yet");
+}
+
+// Until the session exists, a run without a job only opens (and creates) the document.
+Status run_session(Document, const std::string&) { return success(); }
+
+}  // namespace zq

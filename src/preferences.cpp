@@ -135,7 +135,8 @@ Status read_count(std::string_view key, const toml::node& node, std::uint64_t& o
     return success();
 }
 
-Status read_field(std::string_view key, const toml::node& node, AppPreferences& out) {
+Status read_field(const toml::key& name, const toml::node& node, AppPreferences& out) {
+    std::string_view key = name.str();
     if (key == "theme") return read_text(key, node, out.theme);
     if (key == "show_command_bar") return read_flag(key, node, out.show_command_bar);
     if (key == "show_rule_info") return read_flag(key, node, out.show_rule_info);
@@ -148,7 +149,7 @@ Status read_field(std::string_view key, const toml::node& node, AppPreferences& 
     if (key == "decimal_separator") return read_text(key, node, out.decimal_separator);
     if (key == "thousands_separator") return read_text(key, node, out.thousands_separator);
     return Error::format("unknown key {}, expected one of {} {}", quoted_form(key),
-                         fmt::join(kPreferenceKeys, ", "), where(node.source()));
+                         fmt::join(kPreferenceKeys, ", "), where(name.source()));
 }
 
 // The TOML reader's verdict on the text, under the strict rules of the file:
@@ -162,7 +163,7 @@ Result<AppPreferences> parse_preferences_text(std::string_view text) {
     }
     AppPreferences preferences = default_preferences();
     for (auto&& [key, node] : table) {
-        ZQ_TRY_STATUS(read_field(key.str(), node, preferences));
+        ZQ_TRY_STATUS(read_field(key, node, preferences));
     }
     return preferences;
 }
@@ -223,7 +224,9 @@ Status write_and_flush(const std::filesystem::path& path, std::string_view conte
     }
     // On disk before the rename, so a crash cannot leave an empty file in its place.
     if (::fsync(file.get()) != 0) return Error(os_error_text(errno));
-    if (int error_number = file.close(); error_number != 0) return Error(os_error_text(error_number));
+    if (int error_number = file.close(); error_number != 0) {
+        return Error(os_error_text(error_number));
+    }
     return success();
 }
 
@@ -256,7 +259,9 @@ Result<LoadedPreferences> load_preferences_for_home(std::optional<std::string_vi
     return LoadedPreferences{std::move(preferences), std::move(path)};
 }
 
-Result<LoadedPreferences> load_preferences() { return load_preferences_for_home(environment_home()); }
+Result<LoadedPreferences> load_preferences() {
+    return load_preferences_for_home(environment_home());
+}
 
 Result<AppPreferences> read_preferences_file(const std::filesystem::path& path) {
     auto content = read_whole_file(path);
@@ -325,7 +330,8 @@ Status save_preferences(const AppPreferences& preferences, const std::filesystem
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            return Error(error.message()).context(fmt::format("could not create {}", folder.string()));
+            return Error(error.message())
+                .context(fmt::format("could not create {}", folder.string()));
         }
     }
 
@@ -335,10 +341,12 @@ Status save_preferences(const AppPreferences& preferences, const std::filesystem
     auto temporary = path;
     temporary.replace_extension("toml.tmp");
     if (auto written = write_and_flush(temporary, content); !written) {
-        return std::move(written).error().context(fmt::format("could not write {}", temporary.string()));
+        return std::move(written).error().context(
+            fmt::format("could not write {}", temporary.string()));
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        return Error(os_error_text(errno)).context(fmt::format("could not replace {}", path.string()));
+        return Error(os_error_text(errno))
+            .context(fmt::format("could not replace {}", path.string()));
     }
     return success();
 }

@@ -93,7 +93,7 @@ struct FileCase {
     std::string text;
     // Either the record read...
     AppPreferences expected;
-    // ...or the exact message, and a piece of its first cause for TOML errors.
+    // ...or the exact message, and some words of its first cause for TOML errors.
     std::string message = {};
     std::string cause_part = {};
 };

@@ -201,15 +201,15 @@ TEST(EditBuffer, MovesVerticallyKeepingTheColumnMeasuredAfresh) {
 // inside the text on a character boundary.
 TEST(EditBuffer, RandomEditsOfInvalidTextKeepTheCursorOnABoundary) {
     std::mt19937 random(20240611);
-    const std::vector<std::string> pieces = {"a",    "\n",   "\u00e9", "\u4e16", "\U0001F600",
+    const std::vector<std::string> fragments = {"a",    "\n",   "\u00e9", "\u4e16", "\U0001F600",
                                              "\xff", "\xc3", "\xa9",   "\xe2",   "\x82\xac"};
     for (int round = 0; round < 300; ++round) {
         std::string text;
-        for (int i = random() % 12; i > 0; --i) text += pieces[random() % pieces.size()];
+        for (int i = random() % 12; i > 0; --i) text += fragments[random() % fragments.size()];
         EditBuffer buffer(text);
         for (int step = 0; step < 40; ++step) {
             switch (random() % 11) {
-                case 0: buffer.insert_str(pieces[random() % pieces.size()]); break;
+                case 0: buffer.insert_str(fragments[random() % fragments.size()]); break;
                 case 1: buffer.insert_char(U'\u00e9'); break;
                 case 2: buffer.backspace(); break;
                 case 3: buffer.delete_forward(); break;

@@ -201,8 +201,8 @@ TEST(EditBuffer, MovesVerticallyKeepingTheColumnMeasuredAfresh) {
 // inside the text on a character boundary.
 TEST(EditBuffer, RandomEditsOfInvalidTextKeepTheCursorOnABoundary) {
     std::mt19937 random(20240611);
-    const std::vector<std::string> fragments = {"a",    "\n",   "\u00e9", "\u4e16", "\U0001F600",
-                                             "\xff", "\xc3", "\xa9",   "\xe2",   "\x82\xac"};
+    const std::vector<std::string> fragments = {
+        "a", "\n", "\u00e9", "\u4e16", "\U0001F600", "\xff", "\xc3", "\xa9", "\xe2", "\x82\xac"};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         for (int i = random() % 12; i > 0; --i) text += fragments[random() % fragments.size()];

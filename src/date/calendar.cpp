@@ -29,7 +29,7 @@ std::optional<date::local_days> add_months_clamped(date::local_days day, std::in
     const std::int64_t current =
         std::int64_t{static_cast<int>(ymd.year())} * 12 + static_cast<unsigned>(ymd.month()) - 1;
     if (count > last_month - current || count < first_month - current) return std::nullopt;
-    const std::int64_t target = current + count;  // non-negative: the first stored year is 0
+    const std::int64_t target = current + count;  // positive: the first stored year is above 0
     date::year_month target_month{date::year{static_cast<int>(target / 12)},
                                   date::month{static_cast<unsigned>(target % 12 + 1)}};
     date::day last_day = date::year_month_day_last{target_month.year(),

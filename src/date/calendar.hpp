@@ -7,11 +7,12 @@
 
 namespace zq {
 
-// Stored date-times are RFC 3339 texts, whose year has exactly four digits, so
-// every computed date must stay within 0000-01-01 .. 9999-12-31 to be stored
-// and read back.
-inline constexpr int kFirstStoredYear = 0;
-inline constexpr int kLastStoredYear = 9999;
+// Date-times are held as nanoseconds since 1970 in a signed 64-bit count, which
+// reaches from September 1677 to April 2262. Computed dates stay within the
+// whole years inside that span (with room for any UTC offset), so every result
+// can be held, stored and read back.
+inline constexpr int kFirstStoredYear = 1678;
+inline constexpr int kLastStoredYear = 2261;
 
 bool is_storable_day(date::local_days day);
 

@@ -49,9 +49,8 @@ public:
     // The compiler's message with the offset in the pattern on failure.
     static Result<Regex> compile(std::string_view pattern);
 
-    // The leftmost match starting at or after `offset` (a byte offset at a
-    // character boundary), or none. Fails on an offset past the end or inside
-    // a character, and on the engine's own limits.
+    // The leftmost match starting at or after byte `offset`, or none. Fails on
+    // an offset past the end and on the engine's own limits.
     Result<std::optional<RegexMatch>> search(std::string_view subject,
                                              std::size_t offset = 0) const;
 

@@ -76,13 +76,16 @@ bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
 }
 
-// A real calendar date, or none (month 13, 30 February, day 0).
-std::optional<local_days> calendar_date(int year, int month, int day) {
-    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+// A real calendar date; an unreal one (month 13, 30 February, day 0) lets the
+// next kind of date be tried, and one outside the years a date-time can hold
+// gives none.
+DateStep calendar_date(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) return DateStep::pass();
     date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
                              date::day{static_cast<unsigned>(day)}};
-    if (!ymd.ok()) return std::nullopt;
-    return local_days{ymd};
+    if (!ymd.ok()) return DateStep::pass();
+    if (!is_storable_day(local_days{ymd})) return DateStep::fail();
+    return DateStep::found(local_days{ymd});
 }
 
 DateStep iso_date(std::string_view text) {
@@ -93,8 +96,7 @@ DateStep iso_date(std::string_view text) {
     auto month = parse_integer<int>(found.match->group(2));
     auto day = parse_integer<int>(found.match->group(3));
     if (!year.ok() || !month.ok() || !day.ok()) return DateStep::fail();
-    auto date = calendar_date(*year, *month, *day);
-    return date ? DateStep::found(*date) : DateStep::pass();
+    return calendar_date(*year, *month, *day);
 }
 
 DateStep numeric_date(std::string_view text, DateOrder order) {
@@ -115,8 +117,7 @@ DateStep numeric_date(std::string_view text, DateOrder order) {
         case DateOrder::Dmy: day = a, month = b, year = c; break;
     }
     if (year < 100) year += 2000;
-    auto date = calendar_date(year, month, day);
-    return date ? DateStep::found(*date) : DateStep::pass();
+    return calendar_date(year, month, day);
 }
 
 DateStep relative_days(std::string_view text, local_days today) {

@@ -9,11 +9,14 @@ namespace {
 std::string pcre2_message(int code) {
     PCRE2_UCHAR buffer[256];
     int length = pcre2_get_error_message(code, buffer, sizeof buffer);
-    if (length < 0) return fmt::format("regular expression error {}", code);
+    if (length < 0)
+        return fmt::format("regular expression error {}", code);
     return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
-pcre2_code* as_code(void* code) { return static_cast<pcre2_code*>(code); }
+pcre2_code* as_code(void* code) {
+    return static_cast<pcre2_code*>(code);
+}
 
 struct MatchDataDeleter {
     void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
@@ -22,17 +25,21 @@ struct MatchDataDeleter {
 }  // namespace
 
 std::string_view RegexMatch::group(std::size_t group) const {
-    if (!has(group)) return {};
+    if (!has(group))
+        return {};
     const RegexSpan& found = *spans_[group];
     return subject_.substr(found.begin, found.end - found.begin);
 }
 
 std::optional<RegexSpan> RegexMatch::span(std::size_t group) const {
-    if (!has(group)) return std::nullopt;
+    if (!has(group))
+        return std::nullopt;
     return spans_[group];
 }
 
-void Regex::CodeDeleter::operator()(void* code) const { pcre2_code_free(as_code(code)); }
+void Regex::CodeDeleter::operator()(void* code) const {
+    pcre2_code_free(as_code(code));
+}
 
 Result<Regex> Regex::compile(std::string_view pattern) {
     int error_code = 0;
@@ -56,14 +63,17 @@ Result<std::optional<RegexMatch>> Regex::search(std::string_view subject,
     }
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
         pcre2_match_data_create_from_pattern(as_code(code_.get()), nullptr));
-    if (data == nullptr) return Error("out of memory for regular expression match data");
+    if (data == nullptr)
+        return Error("out of memory for regular expression match data");
     // An empty view may carry a null pointer, which PCRE2 refuses even for length 0.
     PCRE2_SPTR text = subject.empty() ? reinterpret_cast<PCRE2_SPTR>("")
                                       : reinterpret_cast<PCRE2_SPTR>(subject.data());
-    int rc = pcre2_match(as_code(code_.get()), text, subject.size(), offset, 0, data.get(),
-                         nullptr);
-    if (rc == PCRE2_ERROR_NOMATCH) return std::optional<RegexMatch>{};
-    if (rc < 0) return Error(pcre2_message(rc));
+    int rc =
+        pcre2_match(as_code(code_.get()), text, subject.size(), offset, 0, data.get(), nullptr);
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return std::optional<RegexMatch>{};
+    if (rc < 0)
+        return Error(pcre2_message(rc));
 
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
     std::vector<std::optional<RegexSpan>> spans(capture_count_ + 1);
@@ -72,7 +82,8 @@ Result<std::optional<RegexMatch>> Regex::search(std::string_view subject,
          ++group) {
         PCRE2_SIZE begin = ovector[2 * group];
         PCRE2_SIZE end = ovector[2 * group + 1];
-        if (begin == PCRE2_UNSET) continue;
+        if (begin == PCRE2_UNSET)
+            continue;
         spans[group] = RegexSpan{begin, end};
     }
     return std::optional<RegexMatch>{RegexMatch(subject, std::move(spans))};

@@ -20,7 +20,7 @@ struct RegexSpan {
 // One successful search: group 0 is the whole match, then the capture groups in
 // pattern order. Borrows the subject, which must outlive the match.
 class RegexMatch {
-public:
+  public:
     RegexMatch(std::string_view subject, std::vector<std::optional<RegexSpan>> spans)
         : subject_(subject), spans_(std::move(spans)) {}
 
@@ -34,7 +34,7 @@ public:
     std::size_t begin() const { return spans_[0]->begin; }
     std::size_t end() const { return spans_[0]->end; }
 
-private:
+  private:
     std::string_view subject_;
     std::vector<std::optional<RegexSpan>> spans_;
 };
@@ -45,7 +45,7 @@ private:
 // compiled once per process:
 //     static const Result<Regex> pattern = Regex::compile("...");
 class Regex {
-public:
+  public:
     // The compiler's message with the offset in the pattern on failure.
     static Result<Regex> compile(std::string_view pattern);
 
@@ -58,7 +58,7 @@ public:
     std::size_t capture_count() const { return capture_count_; }
     const std::string& pattern() const { return pattern_; }
 
-private:
+  private:
     struct CodeDeleter {
         void operator()(void* code) const;
     };

@@ -36,7 +36,9 @@ struct PhraseCase {
 
 // Monday 5 January 2026, 10:00 UTC: later than the default time, so a result
 // of today shows the date is not moved forward.
-OffsetDateTime monday_morning() { return local_at(2026, 1, 5, 10, 0); }
+OffsetDateTime monday_morning() {
+    return local_at(2026, 1, 5, 10, 0);
+}
 
 TEST(DatePhrase, ReadsEveryWordFormTheSameWithEachDateOrderAndWeekStart) {
     ScopedTimeZone zone("UTC");
@@ -177,19 +179,18 @@ TEST(DatePhrase, WeekWordsStartFromTheWeekStart) {
         {wednesday, "this week or next week", "2026-01-12T08:15:00+00:00",
          "2026-01-11T08:15:00+00:00"},
         {sunday, "this week", "2026-01-05T08:15:00+00:00", "2026-01-11T08:15:00+00:00"},
-        {sunday, "next week afternoon", "2026-01-12T14:30:00+00:00",
-         "2026-01-18T14:30:00+00:00"},
+        {sunday, "next week afternoon", "2026-01-12T14:30:00+00:00", "2026-01-18T14:30:00+00:00"},
         {sunday, "sunday", "2026-01-18T08:15:00+00:00", "2026-01-18T08:15:00+00:00"},
     };
     for (DateOrder order : kOrders) {
         for (const auto& row : cases) {
-            EXPECT_EQ(parse_natural_datetime(row.text, distinct_times(order, WeekStart::Monday),
-                                             row.now),
-                      row.monday_start)
+            EXPECT_EQ(
+                parse_natural_datetime(row.text, distinct_times(order, WeekStart::Monday), row.now),
+                row.monday_start)
                 << row.text;
-            EXPECT_EQ(parse_natural_datetime(row.text, distinct_times(order, WeekStart::Sunday),
-                                             row.now),
-                      row.sunday_start)
+            EXPECT_EQ(
+                parse_natural_datetime(row.text, distinct_times(order, WeekStart::Sunday), row.now),
+                row.sunday_start)
                 << row.text;
         }
     }

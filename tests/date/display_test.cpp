@@ -45,10 +45,8 @@ TEST(FormatStoredDatetime, ShowsEachDateFormatWithBothClocks) {
 
 TEST(FormatStoredDatetime, ShowsTheStoredWallClockWhateverTheCurrentZone) {
     testing::ScopedTimeZone zone("Europe/Berlin");
-    EXPECT_EQ(format_stored_datetime("2026-07-01T09:30:00+02:00", "iso", true),
-              "2026-07-01 09:30");
-    EXPECT_EQ(format_stored_datetime("2026-07-01T09:30:00-05:00", "iso", true),
-              "2026-07-01 09:30");
+    EXPECT_EQ(format_stored_datetime("2026-07-01T09:30:00+02:00", "iso", true), "2026-07-01 09:30");
+    EXPECT_EQ(format_stored_datetime("2026-07-01T09:30:00-05:00", "iso", true), "2026-07-01 09:30");
     EXPECT_EQ(format_stored_datetime("2026-07-01T09:30:00Z", "iso", true), "2026-07-01 09:30");
 }
 

@@ -70,8 +70,8 @@ TEST(NextOccurrence, ClampsToMonthEndsAndLeapDays) {
 
 TEST(NextOccurrence, ReadsTheTextWithoutRegardToCaseOrSpacing) {
     ScopedTimeZone zone("UTC");
-    for (const char* text : {"every 3 weeks", "Every 3 Weeks", "EVERY 3 WEEKS",
-                             "every   3   weeks", " \tevery\u00A03 weeks\u3000"}) {
+    for (const char* text : {"every 3 weeks", "Every 3 Weeks", "EVERY 3 WEEKS", "every   3   weeks",
+                             " \tevery\u00A03 weeks\u3000"}) {
         EXPECT_EQ(next_occurrence("2026-01-05T09:00:00+00:00", text).value(),
                   "2026-01-26T09:00:00+00:00")
             << text;

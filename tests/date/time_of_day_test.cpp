@@ -17,15 +17,13 @@ TEST(TimeOfDay, ReadsTwentyFourHourTimes) {
         const char* text;
         const char* message;
     };
-    for (const Bad& bad : {Bad{"", "premature end of input"}, Bad{"7", "premature end of input"},
-                           Bad{"7:", "premature end of input"},
-                           Bad{"7am", "input contains invalid characters"},
-                           Bad{" 7:00", "input contains invalid characters"},
-                           Bad{"7.00", "input contains invalid characters"},
-                           Bad{"24:00", "input is out of range"},
-                           Bad{"25:00", "input is out of range"},
-                           Bad{"12:60", "input is out of range"},
-                           Bad{"12:000", "trailing input"}, Bad{"07:00 ", "trailing input"}}) {
+    for (const Bad& bad :
+         {Bad{"", "premature end of input"}, Bad{"7", "premature end of input"},
+          Bad{"7:", "premature end of input"}, Bad{"7am", "input contains invalid characters"},
+          Bad{" 7:00", "input contains invalid characters"},
+          Bad{"7.00", "input contains invalid characters"}, Bad{"24:00", "input is out of range"},
+          Bad{"25:00", "input is out of range"}, Bad{"12:60", "input is out of range"},
+          Bad{"12:000", "trailing input"}, Bad{"07:00 ", "trailing input"}}) {
         auto read = parse_time_of_day(bad.text);
         ASSERT_FALSE(read.ok()) << bad.text;
         EXPECT_EQ(read.error().message(), bad.message) << bad.text;

@@ -10,7 +10,7 @@ namespace zq::testing {
 
 // Sets the C library's zone for one test and puts UTC back afterwards.
 class ScopedTimeZone {
-public:
+  public:
     explicit ScopedTimeZone(const char* zone) {
         setenv("TZ", zone, 1);
         reload_time_zone();

@@ -32,8 +32,10 @@ struct Recurrence {
 };
 
 inline constexpr const char* kRecurrenceFormMessage =
-    "recurrence must be daily, weekdays, weekly, monthly, yearly, or 'every N days/weeks/months/years'";
-inline constexpr const char* kRecurrenceZeroMessage = "recurrence interval must be greater than zero";
+    "recurrence must be daily, weekdays, weekly, monthly, yearly, or 'every N "
+    "days/weeks/months/years'";
+inline constexpr const char* kRecurrenceZeroMessage =
+    "recurrence interval must be greater than zero";
 
 // Reads a recurrence text after trimming and lower-casing it: daily, weekdays,
 // weekly, monthly, yearly, annually, or "every N days/weeks/months/years" (also

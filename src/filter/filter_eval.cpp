@@ -54,6 +54,19 @@ bool within_days(const OffsetDateTime& when, const OffsetDateTime& now, std::int
     return distance <= static_cast<std::uint64_t>(days) * day_ns;
 }
 
+// Local times are held in 64-bit nanoseconds, which reach only from 1677 to 2262;
+// reading a stored time of a year outside the whole years in that span would
+// overflow, so such a time counts as unreadable.
+bool year_fits_local_time(std::string_view text) {
+    if (text.size() < 4) return true;  // too short to read at all
+    int year = 0;
+    for (char c : text.substr(0, 4)) {
+        if (c < '0' || c > '9') return true;  // not a date-time; the reader refuses it
+        year = year * 10 + (c - '0');
+    }
+    return year >= 1678 && year <= 2261;
+}
+
 class Evaluator {
 public:
     Evaluator(const Item& item, const OffsetDateTime& now) : item_(item), now_(now) {}
@@ -153,6 +166,7 @@ Result<bool> filter_matches_text(std::string_view text, const Item& item,
 }
 
 std::optional<OffsetDateTime> parse_stored_local(std::string_view text) {
+    if (!year_fits_local_time(text)) return std::nullopt;
     auto parsed = parse_rfc3339(text);
     if (!parsed.ok()) return std::nullopt;
     return resolve_local_earliest(parsed->local);

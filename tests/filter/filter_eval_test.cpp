@@ -20,13 +20,13 @@ ItemValue numeric_value(std::int64_t id, std::string name, double number) {
 }
 
 ItemValue date_value(std::int64_t id, std::string name, std::string text) {
-    return ItemValue{id, std::move(name), CategoryKind::Date, std::nullopt, std::move(text),
-                     "explicit"};
+    return ItemValue{id,           std::move(name), CategoryKind::Date,
+                     std::nullopt, std::move(text), "explicit"};
 }
 
 // Every test runs in Berlin time, across its clock changes, with "now" given.
 class FilterEval : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("TZ", "Europe/Berlin", 1);
         reload_time_zone();
@@ -68,10 +68,11 @@ Item sample_item() {
                        category(3, "Cost", CategoryKind::Numeric),
                        category(4, "Deadline", CategoryKind::Date),
                        category(6, "\u00C9ch\u00E9ance", CategoryKind::Date)};
-    // Hours holds a value but its assignment is excluded, so it does not count.
-    item.values = {numeric_value(3, "Cost", 3), date_value(4, "Deadline", "2026-01-31T09:00:00+01:00"),
-                   numeric_value(5, "Hours", 2),
-                   date_value(6, "\u00C9ch\u00E9ance", "2026-05-01T00:00:00+02:00")};
+    // Hours and Start hold values but their assignments are excluded, so they do not count.
+    item.values = {
+        numeric_value(3, "Cost", 3), date_value(4, "Deadline", "2026-01-31T09:00:00+01:00"),
+        numeric_value(5, "Hours", 2), date_value(7, "Start", "2026-01-01T08:00:00+01:00"),
+        date_value(6, "\u00C9ch\u00E9ance", "2026-05-01T00:00:00+02:00")};
     return item;
 }
 
@@ -152,6 +153,8 @@ TEST_F(FilterEval, CategoryValuesCountOnlyWhileTheCategoryIsTheItems) {
                 {"date:deadline outside 2026-01-01..2026-01-31", true},
                 {"date:deadline outside 2026-02-01..2026-12-31", true},
                 {"date:missing outside a..b", false},
+                {"date:start < 2027", false},
+                {"date:start outside 2030..2031", false},
                 {"date:cost < 9", false},
                 // A name inside the predicate word is lower-cased fully; the
                 // comparison folds only ASCII letters.

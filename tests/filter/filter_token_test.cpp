@@ -7,10 +7,18 @@ namespace {
 
 using Kind = FilterToken::Kind;
 
-FilterToken word(const char* text) { return FilterToken::word(text); }
-FilterToken str(const char* text) { return FilterToken::string(text); }
-FilterToken op(CmpOp value) { return FilterToken::comparison(value); }
-FilterToken of(Kind kind) { return FilterToken::of(kind); }
+FilterToken word(const char* text) {
+    return FilterToken::word(text);
+}
+FilterToken str(const char* text) {
+    return FilterToken::string(text);
+}
+FilterToken op(CmpOp value) {
+    return FilterToken::comparison(value);
+}
+FilterToken of(Kind kind) {
+    return FilterToken::of(kind);
+}
 
 struct TokenCase {
     const char* text;
@@ -27,8 +35,8 @@ TEST(FilterTokenizer, SplitsTextIntoTokens) {
          {op(CmpOp::Lt), op(CmpOp::Le), op(CmpOp::Gt), op(CmpOp::Ge), op(CmpOp::Eq),
           op(CmpOp::Eq)}},
         {"priority<=2", {word("priority"), op(CmpOp::Le), word("2")}},
-        {"AND Or nOt || and", {of(Kind::And), of(Kind::Or), of(Kind::Not), of(Kind::Or),
-                               of(Kind::And)}},
+        {"AND Or nOt || and",
+         {of(Kind::And), of(Kind::Or), of(Kind::Not), of(Kind::Or), of(Kind::And)}},
         {"(done)", {of(Kind::LParen), word("done"), of(Kind::RParen)}},
         // A lone ampersand or bar starts a word; the tokenizer always moves on.
         {"& | &|x", {word("&"), word("|"), word("&"), word("|x")}},

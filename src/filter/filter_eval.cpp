@@ -14,18 +14,12 @@ namespace {
 template <typename T>
 bool compare_exact(const T& left, CmpOp op, const T& right) {
     switch (op) {
-        case CmpOp::Eq:
-            return left == right;
-        case CmpOp::Ne:
-            return left != right;
-        case CmpOp::Lt:
-            return left < right;
-        case CmpOp::Le:
-            return left <= right;
-        case CmpOp::Gt:
-            return left > right;
-        case CmpOp::Ge:
-            return left >= right;
+        case CmpOp::Eq: return left == right;
+        case CmpOp::Ne: return left != right;
+        case CmpOp::Lt: return left < right;
+        case CmpOp::Le: return left <= right;
+        case CmpOp::Gt: return left > right;
+        case CmpOp::Ge: return left >= right;
     }
     return false;
 }
@@ -34,12 +28,9 @@ bool compare_exact(const T& left, CmpOp op, const T& right) {
 bool compare_float(double left, CmpOp op, double right) {
     constexpr double epsilon = std::numeric_limits<double>::epsilon();
     switch (op) {
-        case CmpOp::Eq:
-            return std::fabs(left - right) < epsilon;
-        case CmpOp::Ne:
-            return std::fabs(left - right) >= epsilon;
-        default:
-            return compare_exact(left, op, right);
+        case CmpOp::Eq: return std::fabs(left - right) < epsilon;
+        case CmpOp::Ne: return std::fabs(left - right) >= epsilon;
+        default: return compare_exact(left, op, right);
     }
 }
 
@@ -49,12 +40,10 @@ bool contains_ignoring_case(std::string_view haystack, std::string_view needle) 
 
 // now <= when <= now + days, without overflow for any day count.
 bool within_days(const OffsetDateTime& when, const OffsetDateTime& now, std::int64_t days) {
-    if (days < 0)
-        return false;
+    if (days < 0) return false;
     auto when_ns = when.instant().time_since_epoch().count();
     auto now_ns = now.instant().time_since_epoch().count();
-    if (when_ns < now_ns)
-        return false;
+    if (when_ns < now_ns) return false;
     // Both instants fit in 64-bit nanoseconds, so their distance fits unsigned.
     auto distance = static_cast<std::uint64_t>(when_ns) - static_cast<std::uint64_t>(now_ns);
     constexpr std::uint64_t day_ns = 86'400ULL * 1'000'000'000ULL;
@@ -69,12 +58,10 @@ bool within_days(const OffsetDateTime& when, const OffsetDateTime& now, std::int
 // reading a stored time of a year outside the whole years in that span would
 // overflow, so such a time counts as unreadable.
 bool year_fits_local_time(std::string_view text) {
-    if (text.size() < 4)
-        return true;  // too short to read at all
+    if (text.size() < 4) return true;  // too short to read at all
     int year = 0;
     for (char c : text.substr(0, 4)) {
-        if (c < '0' || c > '9')
-            return true;  // not a date-time; the reader refuses it
+        if (c < '0' || c > '9') return true;  // not a date-time; the reader refuses it
         year = year * 10 + (c - '0');
     }
     return year >= 1678 && year <= 2261;
@@ -85,18 +72,16 @@ bool year_fits_local_time(std::string_view text) {
 // but without copying the text for every item.
 const std::string* counting_date_text(const Item& item, std::string_view category_name) {
     for (const auto& value : item.values) {
-        if (value.kind != CategoryKind::Date || !nocase_equal(value.category_name, category_name)) {
-            continue;
-        }
-        if (!item_has_category_id(item, value.category_id))
-            continue;
+        if (value.kind != CategoryKind::Date) continue;
+        if (!nocase_equal(value.category_name, category_name)) continue;
+        if (!item_has_category_id(item, value.category_id)) continue;
         return value.date ? &*value.date : nullptr;
     }
     return nullptr;
 }
 
 class Evaluator {
-  public:
+public:
     Evaluator(const Item& item, const OffsetDateTime& now) : item_(item), now_(now) {}
 
     bool operator()(const FilterExpr::MatchAll&) const { return true; }
@@ -106,15 +91,13 @@ class Evaluator {
     bool operator()(const FilterExpr::Not& negated) const { return !evaluate(*negated.operand); }
     bool operator()(const FilterExpr::And& chain) const {
         for (const auto& operand : chain.operands) {
-            if (!evaluate(operand))
-                return false;
+            if (!evaluate(operand)) return false;
         }
         return true;
     }
     bool operator()(const FilterExpr::Or& chain) const {
         for (const auto& operand : chain.operands) {
-            if (evaluate(operand))
-                return true;
+            if (evaluate(operand)) return true;
         }
         return false;
     }
@@ -127,8 +110,7 @@ class Evaluator {
     }
     bool operator()(const FilterExpr::Category& p) const {
         for (const auto& category : item_.categories) {
-            if (nocase_equal(category.name, p.value))
-                return true;
+            if (nocase_equal(category.name, p.value)) return true;
         }
         return false;
     }
@@ -144,8 +126,7 @@ class Evaluator {
     }
     bool operator()(const FilterExpr::NumericRange& p) const {
         auto value = item_numeric_value(item_, p.category);
-        if (!value)
-            return false;
+        if (!value) return false;
         bool within = p.minimum <= *value && *value <= p.maximum;
         return within == p.inside;
     }
@@ -155,8 +136,7 @@ class Evaluator {
     }
     bool operator()(const FilterExpr::DateRange& p) const {
         const auto* stored = counting_date_text(item_, p.category);
-        if (!stored)
-            return false;
+        if (!stored) return false;
         std::string_view text = *stored;
         bool within = std::string_view(p.from) <= text && text <= std::string_view(p.to);
         return within == p.inside;
@@ -165,14 +145,12 @@ class Evaluator {
     bool operator()(const FilterExpr::HasNote&) const { return !trim(item_.note).empty(); }
     bool operator()(const FilterExpr::Dated& p) const { return item_.when.has_value() == p.dated; }
     bool operator()(const FilterExpr::Due& p) const {
-        if (!item_.when)
-            return false;
+        if (!item_.when) return false;
         auto when = parse_stored_local(*item_.when);
         return when && within_days(*when, now_, p.days);
     }
     bool operator()(const FilterExpr::Overdue&) const {
-        if (item_.done || !item_.when)
-            return false;
+        if (item_.done || !item_.when) return false;
         auto when = parse_stored_local(*item_.when);
         return when && is_before_now(*when, now_);
     }
@@ -183,7 +161,7 @@ class Evaluator {
 
     bool evaluate(const FilterExpr& expr) const { return std::visit(*this, expr.node); }
 
-  private:
+private:
     const Item& item_;
     const OffsetDateTime& now_;
 };
@@ -201,11 +179,9 @@ Result<bool> filter_matches_text(std::string_view text, const Item& item,
 }
 
 std::optional<OffsetDateTime> parse_stored_local(std::string_view text) {
-    if (!year_fits_local_time(text))
-        return std::nullopt;
+    if (!year_fits_local_time(text)) return std::nullopt;
     auto parsed = parse_rfc3339(text);
-    if (!parsed.ok())
-        return std::nullopt;
+    if (!parsed.ok()) return std::nullopt;
     return resolve_local_earliest(parsed->local);
 }
 

@@ -95,9 +95,9 @@ struct FilterExpr {
         bool recurring = true;  // false: nonrecurring
         bool operator==(const Recurring&) const = default;
     };
-    using Predicate =
-        std::variant<Text, Note, Category, Priority, Value, NumericCompare, NumericRange,
-                     DateCompare, DateRange, Done, HasNote, Dated, Due, Overdue, Alarm, Recurring>;
+    using Predicate = std::variant<Text, Note, Category, Priority, Value, NumericCompare,
+                                   NumericRange, DateCompare, DateRange, Done, HasNote, Dated,
+                                   Due, Overdue, Alarm, Recurring>;
 
     // The negated expression, boxed; copies copy the whole subtree.
     struct Not {
@@ -127,8 +127,8 @@ struct FilterExpr {
     FilterExpr() = default;
     FilterExpr(Node value) : node(std::move(value)) {}
     template <typename P>
-    requires std::is_constructible_v<Predicate, P> FilterExpr(P predicate)
-        : node(Predicate(std::move(predicate))) {}
+        requires std::is_constructible_v<Predicate, P>
+    FilterExpr(P predicate) : node(Predicate(std::move(predicate))) {}
 
     bool operator==(const FilterExpr&) const = default;
 };
@@ -145,8 +145,7 @@ inline FilterExpr::Not& FilterExpr::Not::operator=(const Not& other) {
 }
 inline FilterExpr::Not::~Not() = default;
 inline bool FilterExpr::Not::operator==(const Not& other) const {
-    if (!operand || !other.operand)
-        return operand == other.operand;
+    if (!operand || !other.operand) return operand == other.operand;
     return *operand == *other.operand;
 }
 

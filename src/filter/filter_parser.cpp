@@ -20,14 +20,13 @@ struct RangeParts {
 // Splits at the first "..", trimming neither side.
 Result<RangeParts> split_range(std::string_view text) {
     auto dots = text.find("..");
-    if (dots == std::string_view::npos)
-        return Error("ranges must use minimum..maximum");
+    if (dots == std::string_view::npos) return Error("ranges must use minimum..maximum");
     return RangeParts{text.substr(0, dots), text.substr(dots + 2)};
 }
 
 // A recursive-descent parser over the token list; the position only moves forward.
 class Parser {
-  public:
+public:
     explicit Parser(std::vector<FilterToken> tokens) : tokens_(std::move(tokens)) {}
 
     Result<FilterExpr> parse_all() {
@@ -38,15 +37,14 @@ class Parser {
         return expr;
     }
 
-  private:
+private:
     const FilterToken* peek() const { return pos_ < tokens_.size() ? &tokens_[pos_] : nullptr; }
     bool next_is(Kind kind) const { return peek() && peek()->kind == kind; }
 
     // and-expressions joined by "or"; a loop, so a long chain costs no stack.
     Result<FilterExpr> parse_or_expr() {
         ZQ_TRY(auto first, parse_and_expr());
-        if (!next_is(Kind::Or))
-            return first;
+        if (!next_is(Kind::Or)) return first;
         FilterExpr::Or chain;
         chain.operands.push_back(std::move(first));
         while (next_is(Kind::Or)) {
@@ -60,8 +58,7 @@ class Parser {
     // Primaries joined by "and", in a loop like the or-chain.
     Result<FilterExpr> parse_and_expr() {
         ZQ_TRY(auto first, parse_predicate());
-        if (!next_is(Kind::And))
-            return first;
+        if (!next_is(Kind::And)) return first;
         FilterExpr::And chain;
         chain.operands.push_back(std::move(first));
         while (next_is(Kind::And)) {
@@ -75,8 +72,7 @@ class Parser {
     // A primary: "not" primary, a parenthesised or-expression, or one predicate.
     Result<FilterExpr> parse_predicate() {
         const FilterToken* token = peek();
-        if (!token)
-            return Error("expected a value");
+        if (!token) return Error("expected a value");
         switch (token->kind) {
             case Kind::Not: {
                 ++pos_;
@@ -89,8 +85,7 @@ class Parser {
                 ++pos_;
                 ZQ_TRY_STATUS(enter_nesting());
                 ZQ_TRY(auto inner, parse_or_expr());
-                if (!next_is(Kind::RParen))
-                    return Error("missing closing parenthesis");
+                if (!next_is(Kind::RParen)) return Error("missing closing parenthesis");
                 ++pos_;
                 --depth_;
                 return inner;
@@ -107,8 +102,7 @@ class Parser {
     }
 
     Status enter_nesting() {
-        if (++depth_ > kMaxFilterNesting)
-            return Error("filter expression is nested too deeply");
+        if (++depth_ > kMaxFilterNesting) return Error("filter expression is nested too deeply");
         return success();
     }
 
@@ -120,10 +114,8 @@ class Parser {
                 return Error::format("use 'not {}=value' for a negative predicate", word);
             }
             ZQ_TRY(auto value, expect_filter_value());
-            if (word == "text")
-                return FilterExpr(FilterExpr::Text{std::move(value)});
-            if (word == "note")
-                return FilterExpr(FilterExpr::Note{std::move(value)});
+            if (word == "text") return FilterExpr(FilterExpr::Text{std::move(value)});
+            if (word == "note") return FilterExpr(FilterExpr::Note{std::move(value)});
             return FilterExpr(FilterExpr::Category{std::move(value)});
         }
         if (word == "priority") {
@@ -138,10 +130,8 @@ class Parser {
             ZQ_TRY(auto number, parse_f64(value));
             return FilterExpr(FilterExpr::Value{op, number});
         }
-        if (word == "done" || word == "open")
-            return FilterExpr(FilterExpr::Done{word == "done"});
-        if (word == "has-note")
-            return FilterExpr(FilterExpr::HasNote{});
+        if (word == "done" || word == "open") return FilterExpr(FilterExpr::Done{word == "done"});
+        if (word == "has-note") return FilterExpr(FilterExpr::HasNote{});
         if (word == "dated" || word == "undated") {
             return FilterExpr(FilterExpr::Dated{word == "dated"});
         }
@@ -149,22 +139,17 @@ class Parser {
             parse_optional_op();  // written for readability; the window is always now..now+N
             ZQ_TRY(auto value, expect_filter_value());
             std::string days = to_lower(value);
-            if (!days.empty() && days.back() == 'd')
-                days.pop_back();
+            if (!days.empty() && days.back() == 'd') days.pop_back();
             ZQ_TRY(auto count, parse_i64(days));
             return FilterExpr(FilterExpr::Due{count});
         }
-        if (word == "overdue")
-            return FilterExpr(FilterExpr::Overdue{});
-        if (word == "alarm")
-            return FilterExpr(FilterExpr::Alarm{});
+        if (word == "overdue") return FilterExpr(FilterExpr::Overdue{});
+        if (word == "alarm") return FilterExpr(FilterExpr::Alarm{});
         if (word == "recurring" || word == "nonrecurring") {
             return FilterExpr(FilterExpr::Recurring{word == "recurring"});
         }
-        if (word.starts_with("numeric:"))
-            return parse_numeric(word);
-        if (word.starts_with("date:"))
-            return parse_date(word);
+        if (word.starts_with("numeric:")) return parse_numeric(word);
+        if (word.starts_with("date:")) return parse_date(word);
         return Error::format("unknown filter predicate {}", word);
     }
 
@@ -199,37 +184,31 @@ class Parser {
     // The category of numeric:/date:: the rest of the lower-cased word, or, when
     // nothing follows the colon, the next value token as typed (names with blanks).
     Result<std::string> category_name(const std::string& word, std::string_view prefix) {
-        if (word.size() > prefix.size())
-            return word.substr(prefix.size());
+        if (word.size() > prefix.size()) return word.substr(prefix.size());
         return expect_filter_value();
     }
 
     std::optional<CmpOp> parse_optional_op() {
-        if (!next_is(Kind::Op))
-            return std::nullopt;
+        if (!next_is(Kind::Op)) return std::nullopt;
         return tokens_[pos_++].op;
     }
 
     Result<CmpOp> expect_comparison_op() {
-        if (!next_is(Kind::Op))
-            return Error("expected a comparison operator");
+        if (!next_is(Kind::Op)) return Error("expected a comparison operator");
         return tokens_[pos_++].op;
     }
 
     // Takes a following inside/outside word: true for inside, false for outside.
     std::optional<bool> parse_range_word() {
-        if (!next_is(Kind::Word))
-            return std::nullopt;
+        if (!next_is(Kind::Word)) return std::nullopt;
         std::string lowered = to_lower(tokens_[pos_].text);
-        if (lowered != "inside" && lowered != "outside")
-            return std::nullopt;
+        if (lowered != "inside" && lowered != "outside") return std::nullopt;
         ++pos_;
         return lowered == "inside";
     }
 
     Result<std::string> expect_filter_value() {
-        if (!next_is(Kind::Word) && !next_is(Kind::String))
-            return Error("expected a value");
+        if (!next_is(Kind::Word) && !next_is(Kind::String)) return Error("expected a value");
         return tokens_[pos_++].text;
     }
 
@@ -242,8 +221,7 @@ class Parser {
 
 Result<FilterExpr> parse_filter(std::string_view text) {
     ZQ_TRY(auto tokens, tokenize_filter(text));
-    if (tokens.empty())
-        return FilterExpr(FilterExpr::MatchAll{});
+    if (tokens.empty()) return FilterExpr(FilterExpr::MatchAll{});
     return Parser(std::move(tokens)).parse_all();
 }
 

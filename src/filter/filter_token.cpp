@@ -7,18 +7,12 @@ namespace zq {
 
 std::string_view cmp_op_name(CmpOp op) {
     switch (op) {
-        case CmpOp::Eq:
-            return "Eq";
-        case CmpOp::Ne:
-            return "Ne";
-        case CmpOp::Lt:
-            return "Lt";
-        case CmpOp::Le:
-            return "Le";
-        case CmpOp::Gt:
-            return "Gt";
-        case CmpOp::Ge:
-            return "Ge";
+        case CmpOp::Eq: return "Eq";
+        case CmpOp::Ne: return "Ne";
+        case CmpOp::Lt: return "Lt";
+        case CmpOp::Le: return "Le";
+        case CmpOp::Gt: return "Gt";
+        case CmpOp::Ge: return "Ge";
     }
     return "Eq";
 }
@@ -28,9 +22,7 @@ namespace {
 using Kind = FilterToken::Kind;
 
 // The characters that end a bare word (besides whitespace).
-bool ends_word(char c) {
-    return std::string_view("()=!<>~&|").find(c) != std::string_view::npos;
-}
+bool ends_word(char c) { return std::string_view("()=!<>~&|").find(c) != std::string_view::npos; }
 
 // The length of the whitespace character at `offset`, or 0 when there is none.
 std::size_t white_space_length(std::string_view text, std::size_t offset) {
@@ -39,7 +31,7 @@ std::size_t white_space_length(std::string_view text, std::size_t offset) {
 }
 
 class Tokenizer {
-  public:
+public:
     explicit Tokenizer(std::string_view text) : text_(text) {}
 
     Result<std::vector<FilterToken>> run() {
@@ -72,16 +64,10 @@ class Tokenizer {
                         continue;
                     }
                     break;  // a single one starts a word
-                case '(':
-                    take(tokens, FilterToken::of(Kind::LParen), 1);
-                    continue;
-                case ')':
-                    take(tokens, FilterToken::of(Kind::RParen), 1);
-                    continue;
+                case '(': take(tokens, FilterToken::of(Kind::LParen), 1); continue;
+                case ')': take(tokens, FilterToken::of(Kind::RParen), 1); continue;
                 case '=':
-                case '~':
-                    take(tokens, FilterToken::comparison(CmpOp::Eq), 1);
-                    continue;
+                case '~': take(tokens, FilterToken::comparison(CmpOp::Eq), 1); continue;
                 case '<':
                 case '>': {
                     bool or_equal = next == '=';
@@ -98,7 +84,7 @@ class Tokenizer {
         return tokens;
     }
 
-  private:
+private:
     void take(std::vector<FilterToken>& tokens, FilterToken token, std::size_t length) {
         tokens.push_back(std::move(token));
         pos_ += length;
@@ -137,12 +123,9 @@ class Tokenizer {
         }
         std::string word(text_.substr(start, pos_ - start));
         std::string lowered = to_lower(word);
-        if (lowered == "and")
-            return FilterToken::of(Kind::And);
-        if (lowered == "or")
-            return FilterToken::of(Kind::Or);
-        if (lowered == "not")
-            return FilterToken::of(Kind::Not);
+        if (lowered == "and") return FilterToken::of(Kind::And);
+        if (lowered == "or") return FilterToken::of(Kind::Or);
+        if (lowered == "not") return FilterToken::of(Kind::Not);
         return FilterToken::word(std::move(word));
     }
 
@@ -158,22 +141,14 @@ Result<std::vector<FilterToken>> tokenize_filter(std::string_view text) {
 
 std::string token_debug_text(const FilterToken& token) {
     switch (token.kind) {
-        case Kind::Word:
-            return "Word(" + quoted_form(token.text) + ")";
-        case Kind::String:
-            return "String(" + quoted_form(token.text) + ")";
-        case Kind::And:
-            return "And";
-        case Kind::Or:
-            return "Or";
-        case Kind::Not:
-            return "Not";
-        case Kind::LParen:
-            return "LParen";
-        case Kind::RParen:
-            return "RParen";
-        case Kind::Op:
-            return "Op(" + std::string(cmp_op_name(token.op)) + ")";
+        case Kind::Word: return "Word(" + quoted_form(token.text) + ")";
+        case Kind::String: return "String(" + quoted_form(token.text) + ")";
+        case Kind::And: return "And";
+        case Kind::Or: return "Or";
+        case Kind::Not: return "Not";
+        case Kind::LParen: return "LParen";
+        case Kind::RParen: return "RParen";
+        case Kind::Op: return "Op(" + std::string(cmp_op_name(token.op)) + ")";
     }
     return {};
 }

@@ -19,8 +19,8 @@ struct FilterToken {
     enum class Kind { Word, String, And, Or, Not, LParen, RParen, Op };
 
     Kind kind = Kind::Word;
-    std::string text;      // Word: as typed; String: with escapes removed
-    CmpOp op = CmpOp::Eq;  // Op only
+    std::string text;       // Word: as typed; String: with escapes removed
+    CmpOp op = CmpOp::Eq;   // Op only
 
     static FilterToken word(std::string text) { return {Kind::Word, std::move(text), CmpOp::Eq}; }
     static FilterToken string(std::string text) {

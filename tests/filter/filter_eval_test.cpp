@@ -20,13 +20,13 @@ ItemValue numeric_value(std::int64_t id, std::string name, double number) {
 }
 
 ItemValue date_value(std::int64_t id, std::string name, std::string text) {
-    return ItemValue{id,           std::move(name), CategoryKind::Date,
-                     std::nullopt, std::move(text), "explicit"};
+    return ItemValue{id, std::move(name), CategoryKind::Date, std::nullopt, std::move(text),
+                     "explicit"};
 }
 
 // Every test runs in Berlin time, across its clock changes, with "now" given.
 class FilterEval : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setenv("TZ", "Europe/Berlin", 1);
         reload_time_zone();
@@ -69,10 +69,11 @@ Item sample_item() {
                        category(4, "Deadline", CategoryKind::Date),
                        category(6, "\u00C9ch\u00E9ance", CategoryKind::Date)};
     // Hours and Start hold values but their assignments are excluded, so they do not count.
-    item.values = {
-        numeric_value(3, "Cost", 3), date_value(4, "Deadline", "2026-01-31T09:00:00+01:00"),
-        numeric_value(5, "Hours", 2), date_value(7, "Start", "2026-01-01T08:00:00+01:00"),
-        date_value(6, "\u00C9ch\u00E9ance", "2026-05-01T00:00:00+02:00")};
+    item.values = {numeric_value(3, "Cost", 3),
+                   date_value(4, "Deadline", "2026-01-31T09:00:00+01:00"),
+                   numeric_value(5, "Hours", 2),
+                   date_value(7, "Start", "2026-01-01T08:00:00+01:00"),
+                   date_value(6, "\u00C9ch\u00E9ance", "2026-05-01T00:00:00+02:00")};
     return item;
 }
 

@@ -9,15 +9,9 @@ namespace {
 
 using E = FilterExpr;
 
-E all_of(std::vector<E> operands) {
-    return E(E::And{std::move(operands)});
-}
-E any_of(std::vector<E> operands) {
-    return E(E::Or{std::move(operands)});
-}
-E negate(E inner) {
-    return E(E::Not(std::move(inner)));
-}
+E all_of(std::vector<E> operands) { return E(E::And{std::move(operands)}); }
+E any_of(std::vector<E> operands) { return E(E::Or{std::move(operands)}); }
+E negate(E inner) { return E(E::Not(std::move(inner))); }
 
 struct ParseCase {
     std::string text;
@@ -96,11 +90,13 @@ TEST(FilterParser, NotBindsTightestThenAndThenOr) {
         {"done and not overdue or priority <= 2",
          any_of({all_of({E::Done{true}, negate(E::Overdue{})}), E::Priority{CmpOp::Le, 2}})},
         {"alarm or done and open", any_of({E::Alarm{}, all_of({E::Done{true}, E::Done{false}})})},
-        {"(alarm or done) and open", all_of({any_of({E::Alarm{}, E::Done{true}}), E::Done{false}})},
+        {"(alarm or done) and open",
+         all_of({any_of({E::Alarm{}, E::Done{true}}), E::Done{false}})},
         {"not done and alarm", all_of({negate(E::Done{true}), E::Alarm{}})},
         {"not (done or alarm)", negate(any_of({E::Done{true}, E::Alarm{}}))},
         {"not not done", negate(negate(E::Done{true}))},
-        {"done and alarm and open", all_of({E::Done{true}, E::Alarm{}, E::Done{false}})},
+        {"done and alarm and open",
+         all_of({E::Done{true}, E::Alarm{}, E::Done{false}})},
         {"done or alarm or open or dated",
          any_of({E::Done{true}, E::Alarm{}, E::Done{false}, E::Dated{true}})},
         {"(done and alarm) and open",

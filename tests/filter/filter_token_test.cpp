@@ -7,18 +7,10 @@ namespace {
 
 using Kind = FilterToken::Kind;
 
-FilterToken word(const char* text) {
-    return FilterToken::word(text);
-}
-FilterToken str(const char* text) {
-    return FilterToken::string(text);
-}
-FilterToken op(CmpOp value) {
-    return FilterToken::comparison(value);
-}
-FilterToken of(Kind kind) {
-    return FilterToken::of(kind);
-}
+FilterToken word(const char* text) { return FilterToken::word(text); }
+FilterToken str(const char* text) { return FilterToken::string(text); }
+FilterToken op(CmpOp value) { return FilterToken::comparison(value); }
+FilterToken of(Kind kind) { return FilterToken::of(kind); }
 
 struct TokenCase {
     const char* text;

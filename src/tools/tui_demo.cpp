@@ -9,7 +9,6 @@
 #include <string>
 
 #include "tui/block.hpp"
-#include "tui/escape.hpp"
 #include "tui/layout.hpp"
 #include "tui/list.hpp"
 #include "tui/paragraph.hpp"
@@ -22,7 +21,8 @@ namespace {
 using namespace zq;
 using namespace zq::tui;
 
-constexpr std::array<const char*, 6> kFruit = {"Apples", "Pears", "Plums", "Cherries", "Grapes", "Quinces"};
+constexpr std::array<const char*, 6> kFruit = {"Apples",   "Pears",  "Plums",
+                                               "Cherries", "Grapes", "Quinces"};
 
 void draw(Frame& frame, std::size_t selected) {
     const ThemePalette palette = theme_palette("classic");
@@ -58,34 +58,38 @@ void draw(Frame& frame, std::size_t selected) {
 
 Status run() {
     ZQ_TRY(RawMode raw, RawMode::enable(STDIN_FILENO));
-    std::string setup(escape::kEnterAlternateScreen);
-    setup += escape::kEnableMouseCapture;
-    Status status = write_all(STDOUT_FILENO, setup);
+    Status status = enter_full_screen(STDOUT_FILENO);
     TerminalScreen screen(STDOUT_FILENO);
-    if (status) status = screen.clear();
+    if (status)
+        status = screen.clear();
     EventReader reader(STDIN_FILENO, STDOUT_FILENO);
     std::size_t selected = 0;
     while (status) {
         status = screen.draw([&](Frame& frame) { draw(frame, selected); });
-        if (!status) break;
+        if (!status)
+            break;
         auto event = reader.read_event(std::chrono::milliseconds(250));
         if (!event) {
             status = std::move(event).error();
             break;
         }
-        if (!*event) continue;
+        if (!*event)
+            continue;
         const auto* key = std::get_if<KeyEvent>(&**event);
-        if (key == nullptr || key->kind != KeyKind::Press) continue;
-        if (key->code == KeyCode::Char && key->character == 'q') break;
-        if (key->code == KeyCode::Up && selected > 0) --selected;
-        if (key->code == KeyCode::Down && selected + 1 < kFruit.size()) ++selected;
+        if (key == nullptr || key->kind != KeyKind::Press)
+            continue;
+        if (key->code == KeyCode::Char && key->character == 'q')
+            break;
+        if (key->code == KeyCode::Up && selected > 0)
+            --selected;
+        if (key->code == KeyCode::Down && selected + 1 < kFruit.size())
+            ++selected;
     }
     Status shown = screen.show_cursor();
     (void)raw.disable();
-    std::string restore(escape::kDisableMouseCapture);
-    restore += escape::kLeaveAlternateScreen;
-    (void)write_all(STDOUT_FILENO, restore);
-    if (!shown) return shown;
+    (void)leave_full_screen(STDOUT_FILENO);
+    if (!shown)
+        return shown;
     return status;
 }
 

@@ -6,7 +6,9 @@ namespace zq::tui {
 
 Buffer::Buffer(Rect area) : area_(area), cells_(area.area()) {}
 
-void Buffer::reset() { std::fill(cells_.begin(), cells_.end(), Cell{}); }
+void Buffer::reset() {
+    std::fill(cells_.begin(), cells_.end(), Cell{});
+}
 
 void Buffer::clear(Rect rect) {
     Rect r = rect.intersection(area_);
@@ -27,7 +29,8 @@ void Buffer::set_style(Rect rect, const Style& style) {
 // inside and ends outside, or starts outside and ends inside, loses its other
 // half, which becomes a blank.
 void Buffer::blank_orphans(std::uint16_t x, std::uint16_t y, std::uint16_t width) {
-    if (width == 0) return;
+    if (width == 0)
+        return;
     std::uint16_t last = static_cast<std::uint16_t>(x + width - 1);
     if (cell(x, y).is_continuation() && x > area_.left()) {
         Cell& owner = cell(static_cast<std::uint16_t>(x - 1), y);
@@ -44,8 +47,10 @@ void Buffer::blank_orphans(std::uint16_t x, std::uint16_t y, std::uint16_t width
 bool Buffer::set_grapheme(std::uint16_t x, std::uint16_t y, const Grapheme& grapheme,
                           const Style& style, std::uint16_t right) {
     std::uint16_t limit = std::min(right, area_.right());
-    if (y < area_.top() || y >= area_.bottom() || x < area_.left()) return false;
-    if (unsigned{x} + grapheme.width > limit) return false;
+    if (y < area_.top() || y >= area_.bottom() || x < area_.left())
+        return false;
+    if (unsigned{x} + grapheme.width > limit)
+        return false;
     blank_orphans(x, y, grapheme.width);
     Cell& head = cell(x, y);
     head.symbol = grapheme.text;
@@ -63,7 +68,8 @@ bool Buffer::set_grapheme(std::uint16_t x, std::uint16_t y, const Grapheme& grap
 std::uint16_t Buffer::set_text(std::uint16_t x, std::uint16_t y, std::string_view text,
                                const Style& style, std::uint16_t right) {
     for (const auto& grapheme : split_graphemes(text)) {
-        if (!set_grapheme(x, y, grapheme, style, right)) break;
+        if (!set_grapheme(x, y, grapheme, style, right))
+            break;
         x = static_cast<std::uint16_t>(x + grapheme.width);
     }
     return x;

@@ -25,7 +25,7 @@ struct Cell {
 // The cells of one frame. Every write is clipped to the buffer's area, and a
 // wide glyph is never left half drawn: overwriting either half blanks the other.
 class Buffer {
-public:
+  public:
     explicit Buffer(Rect area);
 
     Rect area() const { return area_; }
@@ -53,7 +53,7 @@ public:
 
     bool operator==(const Buffer&) const = default;
 
-private:
+  private:
     std::size_t index(std::uint16_t x, std::uint16_t y) const {
         return std::size_t{static_cast<std::uint16_t>(y - area_.y)} * area_.width +
                static_cast<std::uint16_t>(x - area_.x);

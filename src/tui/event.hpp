@@ -63,7 +63,16 @@ struct KeyEvent {
 };
 
 enum class MouseButton : std::uint8_t { Left, Middle, Right, None };
-enum class MouseKind : std::uint8_t { Press, Release, Drag, Move, ScrollUp, ScrollDown, ScrollLeft, ScrollRight };
+enum class MouseKind : std::uint8_t {
+    Press,
+    Release,
+    Drag,
+    Move,
+    ScrollUp,
+    ScrollDown,
+    ScrollLeft,
+    ScrollRight
+};
 
 // A mouse report, at a 0-based cell position.
 struct MouseEvent {

@@ -10,7 +10,7 @@ namespace zq::tui {
 // One frame being drawn: a blank cell buffer of the screen's size and where the
 // terminal cursor is to be shown (hidden when never placed).
 class Frame {
-public:
+  public:
     explicit Frame(Rect area) : buffer_(area) {}
 
     Rect area() const { return buffer_.area(); }
@@ -35,7 +35,7 @@ public:
     // Lays a style over every cell of the area.
     void fill(Rect area, const Style& style) { buffer_.set_style(area, style); }
 
-private:
+  private:
     Buffer buffer_;
     std::optional<Position> cursor_;
 };

@@ -15,7 +15,7 @@ int code_width(char32_t code) {
 }
 
 class ClusterBuilder {
-public:
+  public:
     explicit ClusterBuilder(std::vector<Grapheme>& out) : out_(out) {}
 
     void add(char32_t code) {
@@ -36,14 +36,15 @@ public:
 
     void flush() {
         if (!current_.empty() && width_ > 0) {
-            out_.push_back(Grapheme{std::move(current_), static_cast<std::uint8_t>(std::min(width_, 2))});
+            out_.push_back(
+                Grapheme{std::move(current_), static_cast<std::uint8_t>(std::min(width_, 2))});
         }
         current_.clear();
         width_ = 0;
         state_ = 0;
     }
 
-private:
+  private:
     std::vector<Grapheme>& out_;
     std::string current_;
     int width_ = 0;

@@ -25,7 +25,7 @@ namespace zq::tui {
 // - Bracketed paste and focus reports, should a terminal send them.
 // Unknown sequences are dropped whole.
 class InputDecoder {
-public:
+  public:
     static constexpr std::chrono::milliseconds kEscapeWait{25};
 
     void feed(std::string_view bytes);
@@ -36,7 +36,7 @@ public:
     // No byte came for `kEscapeWait`: what is held is read as it stands.
     void pause_elapsed() { flush_ = true; }
 
-private:
+  private:
     std::string pending_;
     bool flush_ = false;
 };

@@ -27,9 +27,11 @@ std::vector<Rect> split(Rect area, Direction direction, std::span<const Constrai
     auto share = [&](Constraint::Kind kind, bool even) {
         std::vector<std::size_t> takers;
         for (std::size_t i = 0; i < constraints.size(); ++i) {
-            if (constraints[i].kind == kind) takers.push_back(i);
+            if (constraints[i].kind == kind)
+                takers.push_back(i);
         }
-        if (takers.empty() || spare == 0) return;
+        if (takers.empty() || spare == 0)
+            return;
         std::uint32_t each = even ? spare / static_cast<std::uint32_t>(takers.size()) : 0;
         std::uint32_t rest = spare - each * static_cast<std::uint32_t>(takers.size());
         for (std::size_t k = 0; k < takers.size(); ++k) {
@@ -40,10 +42,11 @@ std::vector<Rect> split(Rect area, Direction direction, std::span<const Constrai
     share(Constraint::Kind::Min, true);
     // Rounding leaves fewer spare cells than ratio parts, unless the ratios do not
     // add up to the whole; then they keep their computed sizes.
-    std::size_t ratio_parts = static_cast<std::size_t>(std::count_if(
-        constraints.begin(), constraints.end(),
-        [](const Constraint& c) { return c.kind == Constraint::Kind::Ratio; }));
-    if (spare < ratio_parts) share(Constraint::Kind::Ratio, false);
+    std::size_t ratio_parts = static_cast<std::size_t>(
+        std::count_if(constraints.begin(), constraints.end(),
+                      [](const Constraint& c) { return c.kind == Constraint::Kind::Ratio; }));
+    if (spare < ratio_parts)
+        share(Constraint::Kind::Ratio, false);
 
     std::vector<Rect> parts;
     parts.reserve(sizes.size());

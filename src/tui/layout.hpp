@@ -33,7 +33,8 @@ struct Constraint {
 std::vector<Rect> split(Rect area, Direction direction, std::span<const Constraint> constraints);
 inline std::vector<Rect> split(Rect area, Direction direction,
                                std::initializer_list<Constraint> constraints) {
-    return split(area, direction, std::span<const Constraint>(constraints.begin(), constraints.size()));
+    return split(area, direction,
+                 std::span<const Constraint>(constraints.begin(), constraints.size()));
 }
 
 // A popup of nominal size width × height, reduced to the frame less 2 in each

@@ -23,9 +23,12 @@ void append_color(std::string& out, const Color& color, bool foreground) {
 
 std::string sgr_sequence(const CellStyle& style) {
     std::string out = "\x1b[0";
-    if (style.bold) out += ";1";
-    if (style.fg) append_color(out, *style.fg, true);
-    if (style.bg) append_color(out, *style.bg, false);
+    if (style.bold)
+        out += ";1";
+    if (style.fg)
+        append_color(out, *style.fg, true);
+    if (style.bg)
+        append_color(out, *style.bg, false);
     out += "m";
     return out;
 }
@@ -46,9 +49,12 @@ std::string encode_frame(const Buffer* previous, const Buffer& next,
     for (std::uint16_t y = area.top(); y < area.bottom(); ++y) {
         for (std::uint16_t x = area.left(); x < area.right(); ++x) {
             const Cell& cell = next.at(x, y);
-            if (cell.is_continuation()) continue;
-            if (!full && previous->at(x, y) == cell) continue;
-            if (!at || at->x != x || at->y != y) out += escape::move_cursor(Position{x, y});
+            if (cell.is_continuation())
+                continue;
+            if (!full && previous->at(x, y) == cell)
+                continue;
+            if (!at || at->x != x || at->y != y)
+                out += escape::move_cursor(Position{x, y});
             if (!current_style || *current_style != cell.style) {
                 out += sgr_sequence(cell.style);
                 current_style = cell.style;

@@ -16,7 +16,8 @@ Row line_graphemes(const Line& line) {
     Row row;
     for (const auto& span : line.spans) {
         Style style = line.style.patched(span.style);
-        for (auto& grapheme : split_graphemes(span.text)) row.push_back({std::move(grapheme), style});
+        for (auto& grapheme : split_graphemes(span.text))
+            row.push_back({std::move(grapheme), style});
     }
     return row;
 }
@@ -46,7 +47,8 @@ void wrap_line(Row line, std::size_t width, std::vector<Row>& rows) {
     while (i < line.size()) {
         if (is_blank(line[i].grapheme)) {
             const auto& g = line[i++];
-            if (after_break) continue;
+            if (after_break)
+                continue;
             if (current_width + g.grapheme.width > width) {
                 end_row();
                 after_break = true;
@@ -58,16 +60,20 @@ void wrap_line(Row line, std::size_t width, std::vector<Row>& rows) {
         }
         std::size_t end = i;
         std::size_t word_width = 0;
-        while (end < line.size() && !is_blank(line[end].grapheme)) word_width += line[end++].grapheme.width;
-        if (current_width + word_width > width && current_width > 0 && word_width <= width) end_row();
+        while (end < line.size() && !is_blank(line[end].grapheme))
+            word_width += line[end++].grapheme.width;
+        if (current_width + word_width > width && current_width > 0 && word_width <= width)
+            end_row();
         for (; i < end; ++i) {
-            if (current_width + line[i].grapheme.width > width && current_width > 0) end_row();
+            if (current_width + line[i].grapheme.width > width && current_width > 0)
+                end_row();
             current_width += line[i].grapheme.width;
             current.push_back(std::move(line[i]));
         }
         after_break = false;
     }
-    if (!current.empty() || rows.empty() || !after_break) end_row();
+    if (!current.empty() || rows.empty() || !after_break)
+        end_row();
 }
 
 }  // namespace
@@ -75,7 +81,8 @@ void wrap_line(Row line, std::size_t width, std::vector<Row>& rows) {
 void Paragraph::render(Rect area, Buffer& buffer) const {
     area = area.intersection(buffer.area());
     buffer.set_style(area, style);
-    if (area.empty()) return;
+    if (area.empty())
+        return;
 
     std::vector<Row> rows;
     for (const auto& line : lines) {
@@ -85,7 +92,8 @@ void Paragraph::render(Rect area, Buffer& buffer) const {
         } else {
             rows.push_back(std::move(graphemes));
         }
-        if (rows.size() >= std::size_t{scroll_rows} + area.height) break;
+        if (rows.size() >= std::size_t{scroll_rows} + area.height)
+            break;
     }
 
     for (std::size_t r = scroll_rows; r < rows.size() && r - scroll_rows < area.height; ++r) {
@@ -100,9 +108,11 @@ void Paragraph::render(Rect area, Buffer& buffer) const {
             skipped += row[first].grapheme.width;
             ++first;
         }
-        if (skipped > scroll_columns) lead_blanks = skipped - scroll_columns;
+        if (skipped > scroll_columns)
+            lead_blanks = skipped - scroll_columns;
         Row visible;
-        for (std::size_t k = 0; k < lead_blanks; ++k) visible.push_back({Grapheme{" ", 1}, row[first - 1].style});
+        for (std::size_t k = 0; k < lead_blanks; ++k)
+            visible.push_back({Grapheme{" ", 1}, row[first - 1].style});
         visible.insert(visible.end(), row.begin() + static_cast<std::ptrdiff_t>(first), row.end());
 
         std::size_t width = row_width(visible);
@@ -111,7 +121,8 @@ void Paragraph::render(Rect area, Buffer& buffer) const {
             x = static_cast<std::uint16_t>(x + (area.width - width) / 2);
         }
         for (const auto& g : visible) {
-            if (!buffer.set_grapheme(x, y, g.grapheme, g.style, area.right())) break;
+            if (!buffer.set_grapheme(x, y, g.grapheme, g.style, area.right()))
+                break;
             x = static_cast<std::uint16_t>(x + g.grapheme.width);
         }
     }

@@ -26,9 +26,18 @@ struct Paragraph {
     Paragraph() = default;
     explicit Paragraph(std::vector<Line> content) : lines(std::move(content)) {}
 
-    Paragraph& with_style(const Style& s) { style = s; return *this; }
-    Paragraph& centered() { alignment = Alignment::Center; return *this; }
-    Paragraph& wrapped() { wrap = true; return *this; }
+    Paragraph& with_style(const Style& s) {
+        style = s;
+        return *this;
+    }
+    Paragraph& centered() {
+        alignment = Alignment::Center;
+        return *this;
+    }
+    Paragraph& wrapped() {
+        wrap = true;
+        return *this;
+    }
     Paragraph& scrolled(std::uint16_t rows, std::uint16_t columns) {
         scroll_rows = rows;
         scroll_columns = columns;

@@ -43,14 +43,16 @@ struct Rect {
         std::uint16_t t = std::max(y, other.y);
         std::uint16_t r = std::min(right(), other.right());
         std::uint16_t b = std::min(bottom(), other.bottom());
-        if (r <= l || b <= t) return Rect{l, t, 0, 0};
+        if (r <= l || b <= t)
+            return Rect{l, t, 0, 0};
         return Rect{l, t, static_cast<std::uint16_t>(r - l), static_cast<std::uint16_t>(b - t)};
     }
 
     // The rectangle less `margin` cells on every side; empty when too small.
     constexpr Rect inner(std::uint16_t margin) const {
         unsigned twice = 2u * margin;
-        if (width < twice || height < twice) return Rect{x, y, 0, 0};
+        if (width < twice || height < twice)
+            return Rect{x, y, 0, 0};
         return Rect{saturating_add(x, margin), saturating_add(y, margin),
                     static_cast<std::uint16_t>(width - twice),
                     static_cast<std::uint16_t>(height - twice)};

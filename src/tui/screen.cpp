@@ -28,7 +28,11 @@ Status TerminalScreen::clear() {
     return write_all(fd_, bytes);
 }
 
-Status TerminalScreen::show_cursor() { return write_all(fd_, escape::kShowCursor); }
-Status TerminalScreen::hide_cursor() { return write_all(fd_, escape::kHideCursor); }
+Status TerminalScreen::show_cursor() {
+    return write_all(fd_, escape::kShowCursor);
+}
+Status TerminalScreen::hide_cursor() {
+    return write_all(fd_, escape::kHideCursor);
+}
 
 }  // namespace zq::tui

@@ -12,7 +12,7 @@ namespace zq::tui {
 // Keeps the last frame drawn and turns each new frame into the bytes that
 // update the screen (only the changed cells).
 class FrameRenderer {
-public:
+  public:
     // Draws one frame of the given size, starting from a blank buffer, and returns
     // the bytes for the terminal.
     std::string render(Rect area, const std::function<void(Frame&)>& draw);
@@ -21,7 +21,7 @@ public:
     const std::optional<Buffer>& previous() const { return previous_; }
     std::optional<Position> cursor() const { return cursor_; }
 
-private:
+  private:
     std::optional<Buffer> previous_;
     std::optional<Position> cursor_;
 };
@@ -29,7 +29,7 @@ private:
 // The full-screen terminal on an output descriptor: one draw call per frame.
 // Raw mode, the alternate screen and mouse capture are the caller's to switch.
 class TerminalScreen {
-public:
+  public:
     explicit TerminalScreen(int output_fd) : fd_(output_fd) {}
 
     // Draws one whole frame at the terminal's current size.
@@ -39,7 +39,7 @@ public:
     Status show_cursor();
     Status hide_cursor();
 
-private:
+  private:
     int fd_;
     FrameRenderer renderer_;
 };
@@ -47,7 +47,7 @@ private:
 // The same drawing without a terminal: for screen tests. Each draw keeps the
 // buffer and the bytes a terminal would have received.
 class HeadlessScreen {
-public:
+  public:
     HeadlessScreen(std::uint16_t width, std::uint16_t height) : area_{0, 0, width, height} {}
 
     void resize(std::uint16_t width, std::uint16_t height) { area_ = Rect{0, 0, width, height}; }
@@ -62,7 +62,7 @@ public:
     std::optional<Position> cursor() const { return renderer_.cursor(); }
     const std::string& last_output() const { return last_output_; }
 
-private:
+  private:
     Rect area_;
     FrameRenderer renderer_;
     std::string last_output_;

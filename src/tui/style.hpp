@@ -36,7 +36,7 @@ struct Rgb {
 
 // A colour is a named terminal colour or a 24-bit colour.
 class Color {
-public:
+  public:
     constexpr Color(NamedColor named) : value_(named) {}
     constexpr Color(Rgb rgb) : value_(rgb) {}
     static constexpr Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -54,7 +54,7 @@ public:
 
     bool operator==(const Color&) const = default;
 
-private:
+  private:
     std::variant<NamedColor, Rgb> value_;
 };
 
@@ -97,15 +97,21 @@ struct Style {
     // This style with `over` laid on top of it.
     Style patched(const Style& over) const {
         Style s = *this;
-        if (over.fg) s.fg = over.fg;
-        if (over.bg) s.bg = over.bg;
-        if (over.bold) s.bold = over.bold;
+        if (over.fg)
+            s.fg = over.fg;
+        if (over.bg)
+            s.bg = over.bg;
+        if (over.bold)
+            s.bold = over.bold;
         return s;
     }
     void apply_to(CellStyle& cell) const {
-        if (fg) cell.fg = fg;
-        if (bg) cell.bg = bg;
-        if (bold) cell.bold = *bold;
+        if (fg)
+            cell.fg = fg;
+        if (bg)
+            cell.bg = bg;
+        if (bold)
+            cell.bold = *bold;
     }
 
     bool operator==(const Style&) const = default;

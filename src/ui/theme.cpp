@@ -7,14 +7,16 @@ namespace {
 using tui::Color;
 using tui::NamedColor;
 
-constexpr Color hex(std::uint32_t value) { return Color::hex(value); }
+constexpr Color hex(std::uint32_t value) {
+    return Color::hex(value);
+}
 
 }  // namespace
 
 ThemePalette theme_palette(std::string_view name) {
     if (name == "mono") {
-        return {NamedColor::Black, NamedColor::White,    NamedColor::Gray,  NamedColor::Black,
-                NamedColor::DarkGray, hex(0xffffff), NamedColor::Black};
+        return {NamedColor::Black,    NamedColor::White, NamedColor::Gray, NamedColor::Black,
+                NamedColor::DarkGray, hex(0xffffff),     NamedColor::Black};
     }
     if (name == "amber") {
         return {NamedColor::Black, hex(0xffbf00), hex(0x201800), hex(0xffbf00),
@@ -33,8 +35,8 @@ ThemePalette theme_palette(std::string_view name) {
                 hex(0xcba6f7), hex(0x11111b), hex(0xcdd6f4)};
     }
     // classic, and every other name
-    return {hex(0x000080), NamedColor::Cyan, hex(0xc0c0c0), hex(0x000080),
-            hex(0x800000), hex(0xffffff),   NamedColor::Black};
+    return {hex(0x000080), NamedColor::Cyan, hex(0xc0c0c0),    hex(0x000080),
+            hex(0x800000), hex(0xffffff),    NamedColor::Black};
 }
 
 tui::Style bar_style(const ThemePalette& palette, bool bold) {

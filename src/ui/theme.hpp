@@ -14,7 +14,7 @@ struct ThemePalette {
     tui::Color heading_fg;    // section lines, column header, footer, datebook dates
     tui::Color selection_bg;  // selected cell, datebook row, popup list highlight
     tui::Color selection_fg;
-    tui::Color list_fg;       // item rows that are not done
+    tui::Color list_fg;  // item rows that are not done
 
     bool operator==(const ThemePalette&) const = default;
 };
@@ -26,7 +26,8 @@ ThemePalette theme_palette(std::string_view name);
 // Colours that do not depend on the theme.
 namespace fixed_colors {
 inline constexpr tui::Color kFrameBackground = tui::NamedColor::Black;
-inline constexpr tui::Color kBarText = tui::NamedColor::White;  // title bar, tabs, tiles, popup content
+inline constexpr tui::Color kBarText =
+    tui::NamedColor::White;  // title bar, tabs, tiles, popup content
 inline constexpr tui::Color kDoneText = tui::NamedColor::DarkGray;  // done rows, placeholder
 inline constexpr tui::Color kSelectedLabel = tui::NamedColor::Yellow;
 // Macro source colouring in the editor box.
@@ -41,12 +42,12 @@ inline constexpr tui::Color kMacroText = tui::NamedColor::White;
 }  // namespace fixed_colors
 
 // The recurring style combinations the drawing builds from a palette.
-tui::Style bar_style(const ThemePalette& palette, bool bold);        // White on bar_bg
-tui::Style status_style(const ThemePalette& palette);               // bar_fg on bar_bg
-tui::Style list_style(const ThemePalette& palette);                 // list_fg on list_bg
+tui::Style bar_style(const ThemePalette& palette, bool bold);               // White on bar_bg
+tui::Style status_style(const ThemePalette& palette);                       // bar_fg on bar_bg
+tui::Style list_style(const ThemePalette& palette);                         // list_fg on list_bg
 tui::Style heading_style(const ThemePalette& palette, bool bold = true);    // heading_fg on list_bg
 tui::Style selection_style(const ThemePalette& palette, bool bold = true);  // selection colours
-tui::Style popup_border_style(const ThemePalette& palette);         // bar_fg on bar_bg
-tui::Style popup_content_style(const ThemePalette& palette);        // White on bar_bg
+tui::Style popup_border_style(const ThemePalette& palette);                 // bar_fg on bar_bg
+tui::Style popup_content_style(const ThemePalette& palette);                // White on bar_bg
 
 }  // namespace zq

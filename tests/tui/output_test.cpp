@@ -44,8 +44,7 @@ TEST(FrameOutput, SetsTheStyleOnlyWhereItChanges) {
                                   Span("c", Style().with_bold())})}),
                  f.area());
     });
-    EXPECT_EQ(screen.last_output(),
-              "\x1b[?25l\x1b[1;1H\x1b[0;36;48;2;0;0;128mab\x1b[0;1mc\x1b[0m");
+    EXPECT_EQ(screen.last_output(), "\x1b[?25l\x1b[1;1H\x1b[0;36;48;2;0;0;128mab\x1b[0;1mc\x1b[0m");
 }
 
 TEST(FrameOutput, RepaintsWideGlyphsAndShowsTheCursor) {
@@ -55,8 +54,7 @@ TEST(FrameOutput, RepaintsWideGlyphsAndShowsTheCursor) {
         f.render(Paragraph({Line("x\u4e2db")}), f.area());
         f.set_cursor(Position{3, 0});
     });
-    EXPECT_EQ(screen.last_output(),
-              "\x1b[?25l\x1b[1;1H\x1b[0mx\u4e2d\x1b[0m\x1b[1;4H\x1b[?25h");
+    EXPECT_EQ(screen.last_output(), "\x1b[?25l\x1b[1;1H\x1b[0mx\u4e2d\x1b[0m\x1b[1;4H\x1b[?25h");
 }
 
 TEST(FrameOutput, ResizeRepaintsEverything) {

@@ -15,7 +15,8 @@ namespace {
 std::string run(const std::string& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
+    if (pipe == nullptr)
+        return output;
     char chunk[4096];
     std::size_t count;
     while ((count = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, count);
@@ -23,10 +24,12 @@ std::string run(const std::string& command) {
     return output;
 }
 
-bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool have_tmux() {
+    return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
 
 class TmuxSession {
-public:
+  public:
     TmuxSession() : socket_("zq-tui-demo-" + std::to_string(getpid())) {}
     ~TmuxSession() { run(tmux("kill-server") + " 2>/dev/null"); }
 
@@ -47,18 +50,20 @@ public:
     // Waits until the screen shows `text`; false after a few seconds.
     bool wait_for(const std::string& text) const {
         for (int i = 0; i < 200; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
+            if (screen().find(text) != std::string::npos)
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
 
-private:
+  private:
     std::string socket_;
 };
 
 TEST(TuiDemoInTmux, DrawsMovesTheSelectionAndRestoresTheTerminal) {
-    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!have_tmux())
+        GTEST_SKIP() << "tmux is not installed";
     TmuxSession session;
     const std::string demo = ZQ_BINARY_DIR "/tui_demo";
     session.start("printf 'before-demo\\n'; " + demo + "; echo demo-exit=$?; sleep 60", 60, 20);
@@ -74,7 +79,8 @@ TEST(TuiDemoInTmux, DrawsMovesTheSelectionAndRestoresTheTerminal) {
     // Colours: the selected row in the classic selection colours (bold white on
     // #800000), the others black on #c0c0c0, the border cyan on #000080.
     std::string styled = session.screen(true);
-    EXPECT_NE(styled.find("\x1b[1m\x1b[38;2;255;255;255m\x1b[48;2;128;0;0m  Apples"), std::string::npos)
+    EXPECT_NE(styled.find("\x1b[1m\x1b[38;2;255;255;255m\x1b[48;2;128;0;0m  Apples"),
+              std::string::npos)
         << styled;
     EXPECT_NE(styled.find("\x1b[30m\x1b[48;2;192;192;192m  Pears"), std::string::npos) << styled;
     EXPECT_NE(styled.find("\x1b[36m\x1b[48;2;0;0;128m┌"), std::string::npos) << styled;
@@ -91,8 +97,9 @@ TEST(TuiDemoInTmux, DrawsMovesTheSelectionAndRestoresTheTerminal) {
     screen = session.screen();
     EXPECT_NE(screen.find("before-demo"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Demo"), std::string::npos) << screen;
-    EXPECT_EQ(session.query("#{alternate_on} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}"),
-              "0 0 0 1\n");
+    EXPECT_EQ(
+        session.query("#{alternate_on} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}"),
+        "0 0 0 1\n");
 }
 
 }  // namespace

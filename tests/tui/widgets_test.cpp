@@ -30,9 +30,9 @@ TEST(ParagraphWidget, CutsLinesAtTheEdges) {
 TEST(ParagraphWidget, WrapsAtWordsWithoutTrimming) {
     Paragraph p({Line("  indented words wrap here"), Line(""), Line("averyverylongword")});
     p.wrapped();
-    EXPECT_EQ(paragraph_lines(10, 8, p), (Lines{"  indented", "words wrap", "here      ", "          ",
-                                                "averyveryl", "ongword   ", "          ",
-                                                "          "}));
+    EXPECT_EQ(paragraph_lines(10, 8, p),
+              (Lines{"  indented", "words wrap", "here      ", "          ", "averyveryl",
+                     "ongword   ", "          ", "          "}));
 }
 
 TEST(ParagraphWidget, ScrollsDownByWrappedRowsAndRightByCells) {
@@ -75,9 +75,11 @@ TEST(ParagraphWidget, NeverSplitsAWideGlyphAtTheEdge) {
 }
 
 TEST(ParagraphWidget, ReplacesControlCharacters) {
-    Paragraph p({Line(std::string("a\x1b[31mb\tc\x7f\xc2\x9b" "d\0e", 15))});
-    EXPECT_EQ(paragraph_lines(14, 1, p),
-              (Lines{"a\uFFFD[31mb\uFFFDc\uFFFD\uFFFDd\uFFFDe"}));
+    Paragraph p(
+        {Line(std::string("a\x1b[31mb\tc\x7f\xc2\x9b"
+                          "d\0e",
+                          15))});
+    EXPECT_EQ(paragraph_lines(14, 1, p), (Lines{"a\uFFFD[31mb\uFFFDc\uFFFD\uFFFDd\uFFFDe"}));
 }
 
 TEST(ParagraphWidget, OverwritingHalfAWideGlyphBlanksTheOtherHalf) {
@@ -94,7 +96,8 @@ TEST(BlockWidget, DrawsBorderAndTitlesCutAtTheBorder) {
     block.title = " A long title ";
     block.bottom_title = " bottom ";
     auto screen = drawn(12, 4, [&](Frame& f) { f.render(block, f.area()); });
-    EXPECT_EQ(screen.lines(), (Lines{"┌ A long ti┐", "│          │", "│          │", "└ bottom ──┘"}));
+    EXPECT_EQ(screen.lines(),
+              (Lines{"┌ A long ti┐", "│          │", "│          │", "└ bottom ──┘"}));
     EXPECT_EQ(Block::inner(Rect{0, 0, 12, 4}), (Rect{1, 1, 10, 2}));
 }
 
@@ -148,7 +151,8 @@ TEST(FrameDrawing, PlacesACentredPopupOverClearedCells) {
         f.clear(popup);
         f.set_cursor(Position{popup.x, popup.y});
     });
-    EXPECT_EQ(screen.lines(), (Lines{"xxxxxxxxxx", "xxxxxxxxxx", "xxx    xxx", "          ", "          "}));
+    EXPECT_EQ(screen.lines(),
+              (Lines{"xxxxxxxxxx", "xxxxxxxxxx", "xxx    xxx", "          ", "          "}));
     EXPECT_EQ(screen.cell(3, 2).style, CellStyle{});
     EXPECT_EQ(screen.cell(2, 2).style.bg, Color(NamedColor::Blue));
     EXPECT_EQ(screen.cursor(), (Position{3, 2}));

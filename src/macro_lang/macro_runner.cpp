@@ -38,7 +38,9 @@ Result<std::optional<MacroRequest>> MacroRunner::step(const MacroHostContext& co
     context_ = context;
     ZQ_TRY_STATUS(count_instruction());
     while (true) {
-        if (frames_.empty()) return std::optional<MacroRequest>(MacroRequest{MacroRequest::Finished{}});
+        if (frames_.empty()) {
+            return std::optional<MacroRequest>(MacroRequest{MacroRequest::Finished{}});
+        }
         MacroFrame& frame = frames_.back();
         const MacroProgram* program = find_program(frame.macro);
         if (!program) return Error(kProgramDisappeared);

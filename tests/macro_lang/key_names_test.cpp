@@ -12,15 +12,15 @@
 namespace zq {
 
 void PrintTo(const KeyPress& key, std::ostream* out) {
-    *out << key_event_to_macro_text(key) << " (code " << static_cast<int>(key.code) << ", modifiers "
-         << static_cast<int>(key.modifiers) << ")";
+    *out << key_event_to_macro_text(key) << " (code " << static_cast<int>(key.code)
+         << ", modifiers " << static_cast<int>(key.modifiers) << ")";
 }
 
 namespace {
 
-KeyPress named(KeyCode code, std::uint8_t modifiers = 0) { return KeyPress::named(code, modifiers); }
-KeyPress fkey(std::uint8_t n, std::uint8_t modifiers = 0) { return KeyPress::function(n, modifiers); }
-KeyPress ch(char32_t c, std::uint8_t modifiers = 0) { return KeyPress::character_key(c, modifiers); }
+KeyPress named(KeyCode code, std::uint8_t mods = 0) { return KeyPress::named(code, mods); }
+KeyPress fkey(std::uint8_t n, std::uint8_t mods = 0) { return KeyPress::function(n, mods); }
+KeyPress ch(char32_t c, std::uint8_t mods = 0) { return KeyPress::character_key(c, mods); }
 
 TEST(KeyNames, ReadNamesInsideBraces) {
     const std::vector<std::pair<std::string, KeyPress>> cases = {
@@ -60,7 +60,8 @@ TEST(KeyNames, ReadKeyBindings) {
     EXPECT_EQ(*parse_key_binding(" F5 "), fkey(5));
     EXPECT_EQ(*parse_key_binding("ctla"), ch(U'a', kControl));
     EXPECT_EQ(*parse_key_binding("{CtlLEFT}"), named(KeyCode::Left, kControl));
-    EXPECT_EQ(parse_key_binding("").error().message(), "unsupported macro key binding \u201c\u201d");
+    EXPECT_EQ(parse_key_binding("").error().message(),
+              "unsupported macro key binding \u201c\u201d");
     EXPECT_EQ(parse_key_binding("  {F300} ").error().message(),
               "unsupported macro key binding \u201c{F300}\u201d");
     EXPECT_EQ(parse_key_binding("{}").error().message(),
@@ -109,7 +110,9 @@ std::vector<KeyPress> every_named_key() {
             // Shift+Tab is written as {ShfTAB}, the name of BackTab.
             if (code != KeyCode::Tab || modifiers != kShift) keys.push_back(named(code, modifiers));
         }
-        for (int n = 0; n <= 255; ++n) keys.push_back(fkey(static_cast<std::uint8_t>(n), modifiers));
+        for (int n = 0; n <= 255; ++n) {
+            keys.push_back(fkey(static_cast<std::uint8_t>(n), modifiers));
+        }
         if (modifiers != kShift) {
             for (char32_t c : {U'a', U'z', U'0', U'{', U'\u00c9', U'\u4e2d'}) {
                 keys.push_back(ch(c, modifiers));
@@ -149,7 +152,8 @@ TEST(KeyNames, EveryKeyNameReadsBackFromItsWrittenText) {
     for (std::size_t i = 0; i < plain; ++i) {
         if (names[i] == "SHFTAB") continue;
         for (std::string prefix : {"CTL", "ALT", "SHF"}) {
-            if (prefix == "SHF" && names[i].size() == 1) continue;  // a shifted character is its capital
+            // A shifted character is written as the character itself.
+            if (prefix == "SHF" && names[i].size() == 1) continue;
             names.push_back(prefix + names[i]);
         }
     }

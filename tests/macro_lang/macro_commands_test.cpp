@@ -152,7 +152,8 @@ TEST(MacroCommands, Conditions) {
 
 TEST(MacroCommands, LoopsRunTheirBodyAtLeastOnce) {
     expect_runs({
-        {"{m}{FOR;%I;1;3;1;l}{TYPE;%I}{LABEL;l}{LARGEBOX;%I}", "1 / 2 / 3 / box Macro|3 / finished"},
+        {"{m}{FOR;%I;1;3;1;l}{TYPE;%I}{LABEL;l}{LARGEBOX;%I}",
+         "1 / 2 / 3 / box Macro|3 / finished"},
         {"{m}{FOR;%I;5;1;1;l}{TYPE;%I}{LABEL;l}", "5 / finished"},
         {"{m}{FOR;%I;3;1;-1;L}{TYPE;%I}{LABEL;l}", "3 / 2 / 1 / finished"},
         {"{m}{FOR;%I;0;1;0.5;l}{LARGEBOX;%I}{LABEL;l}",
@@ -245,7 +246,8 @@ TEST(MacroCommands, Menus) {
               "menu T|P|One>a / finished");
     EXPECT_EQ(run_macro({"{m}{ROLLMENU;%NONE;P;1;One;a}"}),
               "error: undefined macro variable \u201c%NONE\u201d");
-    EXPECT_EQ(run_macro({"{m}{BRIXAMENU;2;Add;adds one;Go;Del;deletes;Del2}{LABEL;del2}x{LABEL;go}"},
+    EXPECT_EQ(run_macro({"{m}{BRIXAMENU;2;Add;adds one;Go;Del;deletes;Del2}{LABEL;del2}x"
+                         "{LABEL;go}"},
                         {"go"}),
               "menu Macro Menu|Choose a command|Add>go,Del>del2 / finished");
     EXPECT_EQ(run_macro({"{m}{BRIXAMENU;2;Add;adds one;Go;Del;deletes}{LABEL;go}"}, {"go"}),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,13 @@ public:
     Result<std::string> backup();
     // A passive write-ahead-log checkpoint.
     Status checkpoint();
+
+    // ---- Automatic filing ----
+    // Files the item into every category one of whose comma-separated match
+    // phrases occurs in `text` (lower-cased, anywhere, also inside a word),
+    // replacing the item's automatic assignments. Opens no transaction: callers
+    // run it inside theirs and test the automatic-filing setting themselves.
+    Status auto_file_item(std::int64_t item_id, std::string_view text);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

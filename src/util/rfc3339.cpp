@@ -113,6 +113,9 @@ Result<OffsetDateTime> parse_rfc3339(std::string_view text) {
     date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
                              date::day{static_cast<unsigned>(day)}};
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59) return invalid();
+    // The nanosecond count of LocalTime spans only 1677-2262; refuse the years
+    // it cannot hold rather than overflow.
+    if (year < 1678 || year > 2261) return invalid();
     LocalTime local = LocalTime{date::local_days{ymd}.time_since_epoch()} + hours{hour} +
                       minutes{minute} + seconds{second} + Nanoseconds{fraction_ns};
     return OffsetDateTime{local, seconds{offset_seconds}};

@@ -26,7 +26,8 @@ constexpr std::string_view kStyleSheet =
 // The stored word goes into a style attribute unescaped, so only the three
 // words the column form offers are written.
 std::string_view html_alignment(const ReportColumn& column) {
-    if (column.alignment == "center" || column.alignment == "right") return column.alignment;
+    if (column.alignment == "center" || column.alignment == "right")
+        return column.alignment;
     return "left";
 }
 
@@ -47,7 +48,8 @@ std::string html_cell(std::string_view text) {
 void append_table(std::string& out, const View& view, std::span<const ReportColumn> columns,
                   std::span<const Item> items, const ReportGroup& group) {
     out += "<section>";
-    if (!group.heading.empty()) out += "<h2>" + html_escape(group.heading) + "</h2>";
+    if (!group.heading.empty())
+        out += "<h2>" + html_escape(group.heading) + "</h2>";
     out += "<table><colgroup>";
     for (const ReportColumn& column : columns) {
         out += fmt::format("<col style=\"width:{}%\">", column.width);
@@ -81,9 +83,8 @@ void append_table(std::string& out, const View& view, std::span<const ReportColu
 
 }  // namespace
 
-std::string export_html(const View& view, std::span<const Item> items,
-                        std::string_view description, bool report_headers,
-                        const OffsetDateTime& now) {
+std::string export_html(const View& view, std::span<const Item> items, std::string_view description,
+                        bool report_headers, const OffsetDateTime& now) {
     const std::string name = html_escape(view.name);
     const std::string generated = html_escape(report_generated_text(now));
 

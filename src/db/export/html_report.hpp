@@ -19,8 +19,7 @@ namespace zq {
 // other stored word gives left), since it lands inside a style attribute.
 // `now` is the current local time: section filters compare with it and the
 // generation time is written from it in UTC.
-std::string export_html(const View& view, std::span<const Item> items,
-                        std::string_view description, bool report_headers,
-                        const OffsetDateTime& now);
+std::string export_html(const View& view, std::span<const Item> items, std::string_view description,
+                        bool report_headers, const OffsetDateTime& now);
 
 }  // namespace zq

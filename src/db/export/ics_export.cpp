@@ -39,7 +39,8 @@ void append_todo(std::string& out, const Item& item, const std::string& now_stam
     append_line(out, fmt::format("UID:zelvor-{}@local", item.id));
     append_line(out, "DTSTAMP:" + ics_utc_stamp(item.created_at).value_or(now_stamp));
     append_line(out, "SUMMARY:" + ics_escape(item.text));
-    if (!item.note.empty()) append_line(out, "DESCRIPTION:" + ics_escape(item.note));
+    if (!item.note.empty())
+        append_line(out, "DESCRIPTION:" + ics_escape(item.note));
     if (item.when) {
         if (std::optional<std::string> due = ics_utc_stamp(*item.when)) {
             append_line(out, "DUE:" + *due);
@@ -49,7 +50,8 @@ void append_todo(std::string& out, const Item& item, const std::string& now_stam
     if (!item.categories.empty()) {
         std::string names;
         for (const Category& category : item.categories) {
-            if (!names.empty()) names += ',';
+            if (!names.empty())
+                names += ',';
             names += ics_escape(category.name);
         }
         append_line(out, "CATEGORIES:" + names);
@@ -72,7 +74,8 @@ void append_todo(std::string& out, const Item& item, const std::string& now_stam
 
 std::optional<std::string> ics_utc_stamp(std::string_view text) {
     Result<OffsetDateTime> time = parse_rfc3339(text);
-    if (!time.ok()) return std::nullopt;
+    if (!time.ok())
+        return std::nullopt;
     return utc_stamp(time->instant());
 }
 
@@ -80,7 +83,8 @@ std::optional<std::string> ics_recurrence_rule(std::string_view recurrence) {
     // The recurrence reader trims, lower-cases and matches the every form with
     // the shared pattern; anything it refuses has no rule.
     Result<Recurrence> parsed = parse_recurrence(recurrence);
-    if (!parsed.ok()) return std::nullopt;
+    if (!parsed.ok())
+        return std::nullopt;
     switch (parsed->kind) {
         case RecurrenceKind::Daily:
             return "FREQ=DAILY";

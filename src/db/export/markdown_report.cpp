@@ -10,8 +10,10 @@ namespace zq {
 namespace {
 
 std::string_view alignment_marker(const ReportColumn& column) {
-    if (column.percentage || column.alignment == "right") return " ---: |";
-    if (column.alignment == "center") return " :---: |";
+    if (column.percentage || column.alignment == "right")
+        return " ---: |";
+    if (column.alignment == "center")
+        return " :---: |";
     return " :--- |";
 }
 
@@ -58,7 +60,8 @@ std::string export_markdown(const View& view, std::span<const Item> items,
                             std::string_view description, bool report_headers,
                             const OffsetDateTime& now) {
     std::string out;
-    if (report_headers) append_header(out, view, description, now);
+    if (report_headers)
+        append_header(out, view, description, now);
 
     const std::vector<ReportColumn> columns = report_columns(view);
     std::vector<std::string> headings;
@@ -66,14 +69,16 @@ std::string export_markdown(const View& view, std::span<const Item> items,
     for (const ReportColumn& column : columns) headings.push_back(column.heading);
 
     for (const ReportGroup& group : section_items(view.sections, items, now)) {
-        if (!group.heading.empty()) out += "## " + markdown_escape(group.heading) + "\n\n";
+        if (!group.heading.empty())
+            out += "## " + markdown_escape(group.heading) + "\n\n";
         append_row(out, headings);
         out += '|';
         for (const ReportColumn& column : columns) out += alignment_marker(column);
         out += '\n';
         const ReportTable table = report_table(view, columns, items, group);
         for (const auto& row : table.rows) append_row(out, row);
-        if (table.has_aggregates) append_row(out, table.aggregates);
+        if (table.has_aggregates)
+            append_row(out, table.aggregates);
         out += '\n';
     }
     return out;

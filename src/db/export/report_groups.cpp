@@ -10,9 +10,11 @@ ReportGroup section_group(const ViewSection& section, std::span<const Item> item
     ReportGroup group{section.heading, {}};
     // Parsing is deterministic, so one parse serves every item of the section.
     Result<FilterExpr> filter = parse_filter(section.filter_expr);
-    if (!filter.ok()) return group;
+    if (!filter.ok())
+        return group;
     for (std::size_t row = 0; row < items.size(); ++row) {
-        if (evaluate_filter(*filter, items[row], now)) group.rows.push_back(row);
+        if (evaluate_filter(*filter, items[row], now))
+            group.rows.push_back(row);
     }
     return group;
 }

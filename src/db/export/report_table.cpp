@@ -20,7 +20,8 @@ constexpr std::uint16_t kPercentageWidth = 10;
 
 bool view_has_aggregates(const View& view) {
     for (const ViewColumn& column : view.columns) {
-        if (column.aggregate != Aggregate::None) return true;
+        if (column.aggregate != Aggregate::None)
+            return true;
     }
     return false;
 }
@@ -44,13 +45,15 @@ double group_total(const ViewColumn& column, std::span<const Item> items,
 }
 
 std::string fixed_two_decimals(double number) {
-    if (!std::isfinite(number)) return format_double(number);
+    if (!std::isfinite(number))
+        return format_double(number);
     // Percentages of finite doubles can reach about 1.8e310 / 1e-308; the
     // buffer holds every fixed-point text with two decimals.
     std::array<char, 400> buffer;
     auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number,
                                       std::chars_format::fixed, 2);
-    if (error != std::errc()) return format_double(number);
+    if (error != std::errc())
+        return format_double(number);
     return std::string(buffer.data(), end);
 }
 
@@ -70,7 +73,8 @@ std::vector<ReportColumn> report_columns(const View& view) {
 
 std::string percentage_text(std::optional<double> number, double total) {
     // Negative zero compares equal to zero, so it counts as a zero total too.
-    if (!number || total == 0) return {};
+    if (!number || total == 0)
+        return {};
     return fixed_two_decimals(*number * 100 / total) + "%";
 }
 
@@ -78,7 +82,8 @@ ReportTable report_table(const View& view, std::span<const ReportColumn> columns
                          std::span<const Item> items, const ReportGroup& group) {
     std::vector<double> totals(columns.size(), 0);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].percentage) totals[i] = group_total(*columns[i].column, items, group);
+        if (columns[i].percentage)
+            totals[i] = group_total(*columns[i].column, items, group);
     }
 
     ReportTable table;
@@ -100,16 +105,17 @@ ReportTable report_table(const View& view, std::span<const ReportColumn> columns
     if (table.has_aggregates) {
         table.aggregates.reserve(columns.size());
         for (const ReportColumn& column : columns) {
-            table.aggregates.push_back(column.percentage
-                                           ? std::string()
-                                           : aggregate_footer_text(*column.column, items,
-                                                                   group.rows));
+            table.aggregates.push_back(
+                column.percentage ? std::string()
+                                  : aggregate_footer_text(*column.column, items, group.rows));
         }
     }
     return table;
 }
 
-std::string report_title(const View& view) { return "Zelvor Quandrel \u2014 " + view.name; }
+std::string report_title(const View& view) {
+    return "Zelvor Quandrel \u2014 " + view.name;
+}
 
 std::string report_filters_text(const View& view) {
     return fmt::format("kind={} value={} expression={} show_done={}", as_text(view.kind),

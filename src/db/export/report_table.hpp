@@ -18,8 +18,8 @@ namespace zq {
 struct ReportColumn {
     const ViewColumn* column = nullptr;
     bool percentage = false;
-    std::string heading;    // the column heading; " %" appended for a percentage column
-    std::string alignment;  // the stored alignment word; "right" for a percentage column
+    std::string heading;      // the column heading; " %" appended for a percentage column
+    std::string alignment;    // the stored alignment word; "right" for a percentage column
     std::uint16_t width = 0;  // the column width; 10 for a percentage column
 };
 

@@ -54,6 +54,32 @@ bool within_days(const OffsetDateTime& when, const OffsetDateTime& now, std::int
     return distance <= static_cast<std::uint64_t>(days) * day_ns;
 }
 
+// Local times are held in 64-bit nanoseconds, which reach only from 1677 to 2262;
+// reading a stored time of a year outside the whole years in that span would
+// overflow, so such a time counts as unreadable.
+bool year_fits_local_time(std::string_view text) {
+    if (text.size() < 4) return true;  // too short to read at all
+    int year = 0;
+    for (char c : text.substr(0, 4)) {
+        if (c < '0' || c > '9') return true;  // not a date-time; the reader refuses it
+        year = year * 10 + (c - '0');
+    }
+    return year >= 1678 && year <= 2261;
+}
+
+// The stored text of the named date category, by the same rule as
+// item_date_value (first entry of that kind and name whose category counts),
+// but without copying the text for every item.
+const std::string* counting_date_text(const Item& item, std::string_view category_name) {
+    for (const auto& value : item.values) {
+        if (value.kind != CategoryKind::Date) continue;
+        if (!nocase_equal(value.category_name, category_name)) continue;
+        if (!item_has_category_id(item, value.category_id)) continue;
+        return value.date ? &*value.date : nullptr;
+    }
+    return nullptr;
+}
+
 class Evaluator {
 public:
     Evaluator(const Item& item, const OffsetDateTime& now) : item_(item), now_(now) {}
@@ -105,11 +131,11 @@ public:
         return within == p.inside;
     }
     bool operator()(const FilterExpr::DateCompare& p) const {
-        auto stored = item_date_value(item_, p.category);
+        const auto* stored = counting_date_text(item_, p.category);
         return stored && compare_exact<std::string_view>(*stored, p.op, p.text);
     }
     bool operator()(const FilterExpr::DateRange& p) const {
-        auto stored = item_date_value(item_, p.category);
+        const auto* stored = counting_date_text(item_, p.category);
         if (!stored) return false;
         std::string_view text = *stored;
         bool within = std::string_view(p.from) <= text && text <= std::string_view(p.to);
@@ -153,6 +179,7 @@ Result<bool> filter_matches_text(std::string_view text, const Item& item,
 }
 
 std::optional<OffsetDateTime> parse_stored_local(std::string_view text) {
+    if (!year_fits_local_time(text)) return std::nullopt;
     auto parsed = parse_rfc3339(text);
     if (!parsed.ok()) return std::nullopt;
     return resolve_local_earliest(parsed->local);

@@ -22,14 +22,7 @@ namespace {
 using Kind = FilterToken::Kind;
 
 // The characters that end a bare word (besides whitespace).
-bool ends_word(char c) {
-    switch (c) {
-        case '(': case ')': case '=': case '!': case '<': case '>': case '~': case '&': case '|':
-            return true;
-        default:
-            return false;
-    }
-}
+bool ends_word(char c) { return std::string_view("()=!<>~&|").find(c) != std::string_view::npos; }
 
 // The length of the whitespace character at `offset`, or 0 when there is none.
 std::size_t white_space_length(std::string_view text, std::size_t offset) {

@@ -9,6 +9,7 @@
 #include "db/document_settings.hpp"
 #include "db/item_patch.hpp"
 #include "db/sqlite/connection.hpp"
+#include "model/records.hpp"
 #include "util/error.hpp"
 #include "util/local_time.hpp"
 
@@ -55,6 +56,37 @@ public:
     Result<std::string> backup();
     // A passive write-ahead-log checkpoint.
     Status checkpoint();
+
+    // ---- Categories and category values ----
+
+    // Every category, flat: top level first, then children grouped by parent id;
+    // within a group by sort order, then by name without regard to case.
+    Result<std::vector<Category>> list_categories();
+    // Creates (no id) or edits a category after checking its name, kind, parent and
+    // values; returns its id. Nothing is changed when a check fails.
+    Result<std::int64_t> save_category(std::optional<std::int64_t> id, std::string_view name,
+                                       std::optional<std::int64_t> parent_id,
+                                       std::string_view kind, std::string_view match_text,
+                                       bool exclusive);
+    // The category of that name (trimmed, without regard to case), the default for
+    // a blank name, none when no category has the name.
+    Result<std::optional<std::int64_t>> resolve_category(std::int64_t default_id,
+                                                         std::string_view name);
+    // Sets the item's number (numeric category) or date text (date category) and
+    // assigns the category explicitly, lifting an exclusion; with neither given
+    // only the value row is removed.
+    Status set_category_value(std::int64_t item_id, std::int64_t category_id,
+                              std::optional<double> number, std::optional<std::string_view> date);
+    // `set_category_value` on the item's first assigned numeric category, else the
+    // document's lowest-id numeric category.
+    Status set_numeric_value(std::int64_t item_id, std::optional<double> number);
+    // Whether the item has the one row (item, category, explicit) / (..., excluded).
+    Result<bool> has_explicit_assignment(std::int64_t item_id, std::int64_t category_id);
+    Result<bool> has_excluded_assignment(std::int64_t item_id, std::int64_t category_id);
+    // Categories the item has a non-excluded row for and no excluded row.
+    Result<std::vector<std::int64_t>> assigned_category_ids(std::int64_t item_id);
+    // Categories the item has an excluded row for.
+    Result<std::vector<std::int64_t>> excluded_category_ids(std::int64_t item_id);
 
     // ---- Automatic filing ----
     // Files the item into every category one of whose comma-separated match

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,13 @@ public:
     Result<std::vector<std::int64_t>> assigned_category_ids(std::int64_t item_id);
     // Categories the item has an excluded row for.
     Result<std::vector<std::int64_t>> excluded_category_ids(std::int64_t item_id);
+
+    // ---- Automatic filing ----
+    // Files the item into every category one of whose comma-separated match
+    // phrases occurs in `text` (lower-cased, anywhere, also inside a word),
+    // replacing the item's automatic assignments. Opens no transaction: callers
+    // run it inside theirs and test the automatic-filing setting themselves.
+    Status auto_file_item(std::int64_t item_id, std::string_view text);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

@@ -2,15 +2,16 @@
 
 #include <cstdint>
 #include <optional>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "db/category_rule.hpp"
 #include "db/document_settings.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
 #include "util/error.hpp"
+#include "util/local_time.hpp"
 
 namespace zq {
 
@@ -93,6 +94,56 @@ public:
     // replacing the item's automatic assignments. Opens no transaction: callers
     // run it inside theirs and test the automatic-filing setting themselves.
     Status auto_file_item(std::int64_t item_id, std::string_view text);
+
+    // ---- Rule engine ----
+
+    // Brings one item to a fixed point of the enabled rules: conditions keep the
+    // item's conditional assignments in step, then each action whose category
+    // holds the item runs once. At most 16 passes; an item still changing in the
+    // last one gets a conflict row. `now` is what due and overdue conditions and
+    // date phrases are read against. No item with the id: success, no writes.
+    Status apply_rules(std::int64_t item_id);
+    Status apply_rules(std::int64_t item_id, const OffsetDateTime& now);
+    // `apply_rules` on every live item; the first error stops the run.
+    Status apply_rules_to_all();
+    Status apply_rules_to_all(const OffsetDateTime& now);
+    // Refiles every live item by match phrases (or drops the automatic rows when
+    // filing is off) in one transaction, then runs the rules for all live items.
+    Status refile_all();
+    Status refile_all(const OffsetDateTime& now);
+    // Forgets which actions ran for the items and runs the rules on each again;
+    // reports the number of ids and how many of them have a conflict.
+    Result<RuleExecution> execute_rules(const std::vector<std::int64_t>& item_ids);
+    Result<RuleExecution> execute_rules(const std::vector<std::int64_t>& item_ids,
+                                        const OffsetDateTime& now);
+    // Replaces the category's rules by one (both texts blank: removes them and
+    // the conditional rows); the action is marked as run for the items assigned
+    // to the category directly, so saving never fires it for them.
+    Status save_category_rules(std::int64_t category_id, std::string_view condition,
+                               std::string_view action);
+    Result<std::vector<CategoryRule>> list_category_rules(std::int64_t category_id);
+    // Every conflict row with its item's text, newest first.
+    Result<std::vector<RuleConflict>> list_rule_conflicts();
+
+    // ---- Document settings: saving ----
+
+    // Validates and writes the thirteen settings in one transaction, then refiles
+    // the document under them.
+    Status save_settings(const DocumentSettings& settings);
+
+    // ---- Assignments and prerequisites ----
+
+    // The user's switch for one category of one item: withdraws an exclusion,
+    // excludes a category the item has, or assigns one it lacks (clearing its
+    // exclusive siblings); then runs the rules on the item.
+    Status toggle_assignment(std::int64_t item_id, std::int64_t category_id);
+    // The items this item waits for, in no particular order.
+    Result<std::vector<std::int64_t>> prerequisite_ids(std::int64_t item_id);
+    // Adds or removes the link; refuses an item waiting for itself and a link
+    // that would close a cycle.
+    Status toggle_prerequisite(std::int64_t item_id, std::int64_t prerequisite_id);
+    // Prerequisites of the item that are not done (trashed ones included).
+    Result<std::int64_t> count_open_prerequisites(std::int64_t item_id);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

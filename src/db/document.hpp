@@ -10,6 +10,7 @@
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
 #include "util/error.hpp"
+#include "util/local_time.hpp"
 
 namespace zq {
 
@@ -85,6 +86,28 @@ public:
     Result<std::vector<std::int64_t>> assigned_category_ids(std::int64_t item_id);
     // Categories the item has an excluded row for.
     Result<std::vector<std::int64_t>> excluded_category_ids(std::int64_t item_id);
+
+    // ---- Items: loading and lookups ----
+
+    // The item with its effective categories and values; none when no item has the
+    // id. Discarded items are loaded too.
+    Result<std::optional<Item>> load_item(std::int64_t item_id);
+    // Assigned categories and all their ancestors, minus excluded ones, in NOCASE
+    // name order.
+    Result<std::vector<Category>> item_categories(std::int64_t item_id);
+    // Every value row of the item (also of categories that do not count), in NOCASE
+    // category-name order.
+    Result<std::vector<ItemValue>> item_values(std::int64_t item_id);
+    // Items not in the trash, in manual order.
+    Result<std::vector<std::int64_t>> live_item_ids();
+    // Open, live items whose alarm is at or before now (`now` as stored text).
+    Result<std::int64_t> count_due_alarms();
+    Result<std::int64_t> count_due_alarms(std::string_view now);
+    // Live items matching the filter text (a blank text matches all); a text that
+    // does not parse gives its parse error.
+    Result<std::int64_t> count_matching_items(std::string_view filter_text);
+    Result<std::int64_t> count_matching_items(std::string_view filter_text,
+                                              const OffsetDateTime& now);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

@@ -9,6 +9,7 @@
 #include "db/category_rule.hpp"
 #include "db/document_settings.hpp"
 #include "db/item_patch.hpp"
+#include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
 #include "util/error.hpp"
@@ -181,6 +182,45 @@ public:
     // The stored when date of an item (none when it has none); an id without an
     // item fails with "query returned no rows".
     Result<std::optional<std::string>> query_item_when(std::int64_t id);
+
+    // ---- Items: loading and lookups ----
+
+    // The item with its effective categories and values; none when no item has the
+    // id. Discarded items are loaded too.
+    Result<std::optional<Item>> load_item(std::int64_t item_id);
+    // Assigned categories and all their ancestors, minus excluded ones, in NOCASE
+    // name order.
+    Result<std::vector<Category>> item_categories(std::int64_t item_id);
+    // Every value row of the item (also of categories that do not count), in NOCASE
+    // category-name order.
+    Result<std::vector<ItemValue>> item_values(std::int64_t item_id);
+    // Items not in the trash, in manual order.
+    Result<std::vector<std::int64_t>> live_item_ids();
+    // Open, live items whose alarm is at or before now (`now` as stored text).
+    Result<std::int64_t> count_due_alarms();
+    Result<std::int64_t> count_due_alarms(std::string_view now);
+    // Live items matching the filter text (a blank text matches all); a text that
+    // does not parse gives its parse error.
+    Result<std::int64_t> count_matching_items(std::string_view filter_text);
+    Result<std::int64_t> count_matching_items(std::string_view filter_text,
+                                              const OffsetDateTime& now);
+
+    // ---- Macros and macro variables ----
+
+    // Every macro, in list order (sort order, then id).
+    Result<std::vector<StoredMacro>> list_macros();
+    // Stores a macro: updates the row with `id` (returning that id even when no
+    // row has it) or, without an id, inserts it at the end of the list and returns
+    // the new id. The name and the key binding are trimmed, the source is kept as
+    // given; neither the source nor the binding is checked here.
+    Result<std::int64_t> save_macro(std::optional<std::int64_t> id, std::string_view name,
+                                    std::string_view source, std::string_view key_binding);
+    // The persistent %% variables. Names are upper-cased as the interpreter writes
+    // them; of rows that differ only in case, the one read last wins.
+    Result<StoredMacroVariables> load_macro_variables();
+    // Replaces every stored variable with `variables` in one transaction; on
+    // failure the previous variables stay.
+    Status save_macro_variables(const StoredMacroVariables& variables);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

@@ -112,6 +112,13 @@ public:
             ++passes;
             ZQ_TRY(bool actions_changed, apply_actions(*loaded));
             if (!conditions_changed && !actions_changed) {
+                // Asking first keeps a settled run free of writes (a delete
+                // takes the write lock even when it matches nothing).
+                ZQ_TRY(bool has_conflict,
+                       query_flag(connection(),
+                                  "SELECT EXISTS(SELECT 1 FROM rule_conflicts WHERE item_id=?1)",
+                                  item_id));
+                if (!has_conflict) return success();
                 return run_statement(connection(), "DELETE FROM rule_conflicts WHERE item_id=?1",
                                      item_id);
             }

@@ -1,0 +1,192 @@
+#include "filter/filter_eval.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "filter/filter_parser.hpp"
+#include "util/rfc3339.hpp"
+#include "util/unicode.hpp"
+
+namespace zq {
+
+namespace {
+
+template <typename T>
+bool compare_exact(const T& left, CmpOp op, const T& right) {
+    switch (op) {
+        case CmpOp::Eq: return left == right;
+        case CmpOp::Ne: return left != right;
+        case CmpOp::Lt: return left < right;
+        case CmpOp::Le: return left <= right;
+        case CmpOp::Gt: return left > right;
+        case CmpOp::Ge: return left >= right;
+    }
+    return false;
+}
+
+// Equality of numbers allows a difference below the double machine epsilon.
+bool compare_float(double left, CmpOp op, double right) {
+    constexpr double epsilon = std::numeric_limits<double>::epsilon();
+    switch (op) {
+        case CmpOp::Eq: return std::fabs(left - right) < epsilon;
+        case CmpOp::Ne: return std::fabs(left - right) >= epsilon;
+        default: return compare_exact(left, op, right);
+    }
+}
+
+bool contains_ignoring_case(std::string_view haystack, std::string_view needle) {
+    return to_lower(haystack).find(to_lower(needle)) != std::string::npos;
+}
+
+// now <= when <= now + days, without overflow for any day count.
+bool within_days(const OffsetDateTime& when, const OffsetDateTime& now, std::int64_t days) {
+    if (days < 0) return false;
+    auto when_ns = when.instant().time_since_epoch().count();
+    auto now_ns = now.instant().time_since_epoch().count();
+    if (when_ns < now_ns) return false;
+    // Both instants fit in 64-bit nanoseconds, so their distance fits unsigned.
+    auto distance = static_cast<std::uint64_t>(when_ns) - static_cast<std::uint64_t>(now_ns);
+    constexpr std::uint64_t day_ns = 86'400ULL * 1'000'000'000ULL;
+    // A window wider than any distance: every time from now on is inside.
+    if (static_cast<std::uint64_t>(days) > std::numeric_limits<std::uint64_t>::max() / day_ns) {
+        return true;
+    }
+    return distance <= static_cast<std::uint64_t>(days) * day_ns;
+}
+
+// Local times are held in 64-bit nanoseconds, which reach only from 1677 to 2262;
+// reading a stored time of a year outside the whole years in that span would
+// overflow, so such a time counts as unreadable.
+bool year_fits_local_time(std::string_view text) {
+    if (text.size() < 4) return true;  // too short to read at all
+    int year = 0;
+    for (char c : text.substr(0, 4)) {
+        if (c < '0' || c > '9') return true;  // not a date-time; the reader refuses it
+        year = year * 10 + (c - '0');
+    }
+    return year >= 1678 && year <= 2261;
+}
+
+// The stored text of the named date category, by the same rule as
+// item_date_value (first entry of that kind and name whose category counts),
+// but without copying the text for every item.
+const std::string* counting_date_text(const Item& item, std::string_view category_name) {
+    for (const auto& value : item.values) {
+        if (value.kind != CategoryKind::Date) continue;
+        if (!nocase_equal(value.category_name, category_name)) continue;
+        if (!item_has_category_id(item, value.category_id)) continue;
+        return value.date ? &*value.date : nullptr;
+    }
+    return nullptr;
+}
+
+class Evaluator {
+public:
+    Evaluator(const Item& item, const OffsetDateTime& now) : item_(item), now_(now) {}
+
+    bool operator()(const FilterExpr::MatchAll&) const { return true; }
+    bool operator()(const FilterExpr::Predicate& predicate) const {
+        return std::visit(*this, predicate);
+    }
+    bool operator()(const FilterExpr::Not& negated) const { return !evaluate(*negated.operand); }
+    bool operator()(const FilterExpr::And& chain) const {
+        for (const auto& operand : chain.operands) {
+            if (!evaluate(operand)) return false;
+        }
+        return true;
+    }
+    bool operator()(const FilterExpr::Or& chain) const {
+        for (const auto& operand : chain.operands) {
+            if (evaluate(operand)) return true;
+        }
+        return false;
+    }
+
+    bool operator()(const FilterExpr::Text& p) const {
+        return contains_ignoring_case(item_.text, p.value);
+    }
+    bool operator()(const FilterExpr::Note& p) const {
+        return contains_ignoring_case(item_.note, p.value);
+    }
+    bool operator()(const FilterExpr::Category& p) const {
+        for (const auto& category : item_.categories) {
+            if (nocase_equal(category.name, p.value)) return true;
+        }
+        return false;
+    }
+    bool operator()(const FilterExpr::Priority& p) const {
+        return compare_exact(item_.priority, p.op, p.number);
+    }
+    bool operator()(const FilterExpr::Value& p) const {
+        return item_.value && compare_float(*item_.value, p.op, p.number);
+    }
+    bool operator()(const FilterExpr::NumericCompare& p) const {
+        auto value = item_numeric_value(item_, p.category);
+        return value && compare_float(*value, p.op, p.number);
+    }
+    bool operator()(const FilterExpr::NumericRange& p) const {
+        auto value = item_numeric_value(item_, p.category);
+        if (!value) return false;
+        bool within = p.minimum <= *value && *value <= p.maximum;
+        return within == p.inside;
+    }
+    bool operator()(const FilterExpr::DateCompare& p) const {
+        const auto* stored = counting_date_text(item_, p.category);
+        return stored && compare_exact<std::string_view>(*stored, p.op, p.text);
+    }
+    bool operator()(const FilterExpr::DateRange& p) const {
+        const auto* stored = counting_date_text(item_, p.category);
+        if (!stored) return false;
+        std::string_view text = *stored;
+        bool within = std::string_view(p.from) <= text && text <= std::string_view(p.to);
+        return within == p.inside;
+    }
+    bool operator()(const FilterExpr::Done& p) const { return item_.done.has_value() == p.done; }
+    bool operator()(const FilterExpr::HasNote&) const { return !trim(item_.note).empty(); }
+    bool operator()(const FilterExpr::Dated& p) const { return item_.when.has_value() == p.dated; }
+    bool operator()(const FilterExpr::Due& p) const {
+        if (!item_.when) return false;
+        auto when = parse_stored_local(*item_.when);
+        return when && within_days(*when, now_, p.days);
+    }
+    bool operator()(const FilterExpr::Overdue&) const {
+        if (item_.done || !item_.when) return false;
+        auto when = parse_stored_local(*item_.when);
+        return when && is_before_now(*when, now_);
+    }
+    bool operator()(const FilterExpr::Alarm&) const { return item_.alarm.has_value(); }
+    bool operator()(const FilterExpr::Recurring& p) const {
+        return !item_.recurrence.empty() == p.recurring;
+    }
+
+    bool evaluate(const FilterExpr& expr) const { return std::visit(*this, expr.node); }
+
+private:
+    const Item& item_;
+    const OffsetDateTime& now_;
+};
+
+}  // namespace
+
+bool evaluate_filter(const FilterExpr& expr, const Item& item, const OffsetDateTime& now) {
+    return Evaluator(item, now).evaluate(expr);
+}
+
+Result<bool> filter_matches_text(std::string_view text, const Item& item,
+                                 const OffsetDateTime& now) {
+    ZQ_TRY(auto expr, parse_filter(text));
+    return evaluate_filter(expr, item, now);
+}
+
+std::optional<OffsetDateTime> parse_stored_local(std::string_view text) {
+    if (!year_fits_local_time(text)) return std::nullopt;
+    auto parsed = parse_rfc3339(text);
+    if (!parsed.ok()) return std::nullopt;
+    return resolve_local_earliest(parsed->local);
+}
+
+bool is_before_now(const OffsetDateTime& time, const OffsetDateTime& now) {
+    return time.instant() < now.instant();
+}
+
+}  // namespace zq

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "filter/filter_expr.hpp"
+#include "model/records.hpp"
+#include "util/error.hpp"
+#include "util/local_time.hpp"
+
+namespace zq {
+
+// Whether the item matches. `now` is the current local time, which the due and
+// overdue predicates compare with; evaluation never fails.
+bool evaluate_filter(const FilterExpr& expr, const Item& item, const OffsetDateTime& now);
+
+// Parses the text and evaluates it against one item.
+Result<bool> filter_matches_text(std::string_view text, const Item& item,
+                                 const OffsetDateTime& now);
+
+// A stored date-time read as its wall-clock time placed in the local zone (the
+// stored offset is dropped): the earlier instant when the wall time is
+// ambiguous, none in a gap or when the text does not read.
+std::optional<OffsetDateTime> parse_stored_local(std::string_view text);
+
+// True when `time` is earlier than `now`.
+bool is_before_now(const OffsetDateTime& time, const OffsetDateTime& now);
+
+}  // namespace zq

@@ -11,14 +11,15 @@ namespace zq {
 
 namespace {
 
-constexpr std::int64_t kNanosecondsPerDay = 86'400'000'000'000;
+constexpr std::int64_t kSecondsPerDay = 86'400;
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
-// The local time adds an offset of less than a day to the instant; keep that
-// much room so the wall-clock time is representable too.
-constexpr std::int64_t kRepresentableMin =
-    std::numeric_limits<std::int64_t>::min() + kNanosecondsPerDay;
-constexpr std::int64_t kRepresentableMax =
-    std::numeric_limits<std::int64_t>::max() - kNanosecondsPerDay;
+// The whole seconds that a nanosecond time point can hold, less a day either
+// side: the local time adds an offset of less than a day to the instant.
+constexpr std::int64_t kEarliestSecond =
+    std::numeric_limits<std::int64_t>::min() / kNanosecondsPerSecond + kSecondsPerDay;
+constexpr std::int64_t kLatestSecond =
+    std::numeric_limits<std::int64_t>::max() / kNanosecondsPerSecond - kSecondsPerDay;
 
 std::string_view order_clause(std::string_view sort_key) {
     if (sort_key == "when") return " ORDER BY i.when_at IS NULL,i.when_at,i.priority,i.sort_order";
@@ -36,15 +37,19 @@ std::int64_t view_day_count(const View& view) {
 }
 
 std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool backwards) {
+    // Whole seconds and the fraction apart, so that no step can overflow.
+    auto since_epoch = now.time_since_epoch();
+    auto whole = std::chrono::floor<std::chrono::seconds>(since_epoch);
+    auto fraction = since_epoch - whole;
     std::int64_t shift = 0;
-    std::int64_t bound = 0;
-    if (__builtin_mul_overflow(days, backwards ? -kNanosecondsPerDay : kNanosecondsPerDay,
-                               &shift) ||
-        __builtin_add_overflow(now.time_since_epoch().count(), shift, &bound) ||
-        bound < kRepresentableMin || bound > kRepresentableMax) {
+    std::int64_t second = 0;
+    if (__builtin_mul_overflow(days, backwards ? -kSecondsPerDay : kSecondsPerDay, &shift) ||
+        __builtin_add_overflow(whole.count(), shift, &second) || second < kEarliestSecond ||
+        second > kLatestSecond) {
         return std::nullopt;
     }
-    return format_rfc3339(to_local(SysTime{Nanoseconds{bound}}));
+    SysTime bound{std::chrono::seconds{second} + fraction};
+    return format_rfc3339(to_local(bound));
 }
 
 ViewItemStatement build_view_item_statement(const View& view, std::string_view search,

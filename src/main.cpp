@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
 
     auto result = run(std::get<zq::Args>(parsed));
     if (!result) {
-        std::fprintf(stderr, "%s\n", result.error().report().c_str());
+        // Written with its length: a message may hold any byte, NUL included.
+        const std::string text = result.error().report() + "\n";
+        std::fwrite(text.data(), 1, text.size(), stderr);
         return 1;
     }
     return 0;

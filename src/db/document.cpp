@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "db/schema/migrate.hpp"
+#include "db/sqlite/file_name.hpp"
 
 namespace zq {
 
@@ -37,7 +38,7 @@ Result<Document> Document::open(const std::string& path) {
 
     // Plain file names only: no URI names, whatever the path looks like.
     auto connection = sql::Connection::open(
-        path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+        sql::plain_file_name(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     if (!connection) return std::move(connection).error().context(open_message);
     sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "db/sqlite/file_name.hpp"
+
 namespace zq {
 
 namespace {
@@ -61,7 +63,7 @@ private:
 // SQLite's online backup, which reads through the write-ahead log.
 Status copy_database(sqlite3* source, const std::string& target_path) {
     sqlite3* target = nullptr;
-    int rc = sqlite3_open_v2(target_path.c_str(), &target,
+    int rc = sqlite3_open_v2(sql::plain_file_name(target_path).c_str(), &target,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Error error(target ? sqlite3_errmsg(target) : sqlite3_errstr(rc));

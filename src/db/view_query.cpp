@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "db/item_rows.hpp"
 #include "filter/filter_eval.hpp"
 #include "util/numbers.hpp"
 #include "util/rfc3339.hpp"
@@ -107,20 +108,8 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
 }
 
 Result<Item> read_view_item_row(const sql::Statement& row) {
-    Item item;
-    ZQ_TRY(item.id, row.column_int64(0));
-    ZQ_TRY(item.text, row.column_text(1));
-    ZQ_TRY(item.note, row.column_text(2));
-    ZQ_TRY(item.priority, row.column_int64(3));
-    ZQ_TRY(item.when, row.column_optional_text(4));
-    ZQ_TRY(item.done, row.column_optional_text(5));
-    ZQ_TRY(item.alarm, row.column_optional_text(6));
-    ZQ_TRY(item.value, row.column_optional_double(7));
-    ZQ_TRY(item.created_at, row.column_text(8));
-    ZQ_TRY(item.updated_at, row.column_text(9));
-    ZQ_TRY(item.discarded, row.column_bool(10));
-    ZQ_TRY(item.recurrence, row.column_text(11));
-    return item;
+    // The statement selects the item columns in the order of the item row.
+    return read_item_row(row);
 }
 
 void retain_filter_matches(std::vector<Item>& items, const FilterExpr& expr,

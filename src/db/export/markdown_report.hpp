@@ -1,0 +1,27 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/records.hpp"
+#include "model/view/view.hpp"
+#include "util/local_time.hpp"
+
+namespace zq {
+
+// "|" becomes "\|" and every line feed "<br>", so a text stays inside one
+// table cell.
+std::string markdown_escape(std::string_view text);
+
+// A Markdown report of a view's items (in the view's order): with
+// `report_headers` a title, the description and a block naming the view, its
+// filters and the generation time; then one pipe table per section (one for a
+// view without sections) with the view's columns, percentage columns and an
+// aggregate row. `now` is the current local time: section filters compare
+// with it and the generation time is written from it in UTC.
+std::string export_markdown(const View& view, std::span<const Item> items,
+                            std::string_view description, bool report_headers,
+                            const OffsetDateTime& now);
+
+}  // namespace zq

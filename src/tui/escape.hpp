@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "tui/rect.hpp"
+
+// The terminal control sequences we write (xterm and its many followers).
+namespace zq::tui::escape {
+
+inline constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
+inline constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+// Button press and release reporting (X10-style encoding), then the SGR 1006
+// encoding, which terminals that know it use instead; others keep the first.
+inline constexpr std::string_view kEnableMouseCapture = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view kDisableMouseCapture = "\x1b[?1006l\x1b[?1000l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kResetStyle = "\x1b[0m";
+inline constexpr std::string_view kClearScreen = "\x1b[2J";
+
+// Cursor placement; positions are 0-based, the terminal counts from 1.
+inline std::string move_cursor(Position position) {
+    return fmt::format("\x1b[{};{}H", unsigned{position.y} + 1, unsigned{position.x} + 1);
+}
+
+}  // namespace zq::tui::escape

@@ -1,0 +1,366 @@
+#include "tui/input_decoder.hpp"
+
+#include <charconv>
+#include <vector>
+
+#include "util/unicode.hpp"
+
+namespace zq::tui {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::size_t kLongestSequence = 64;
+constexpr char32_t kReplacement = 0xFFFD;
+
+struct Parsed {
+    enum class Kind { Event, Incomplete, Drop };
+    Kind kind = Kind::Incomplete;
+    Event event;
+    std::size_t used = 0;
+
+    static Parsed of(Event e, std::size_t used) { return {Kind::Event, std::move(e), used}; }
+    static Parsed incomplete() { return {}; }
+    static Parsed drop(std::size_t used) { return {Kind::Drop, Event{}, used}; }
+};
+
+unsigned char byte_at(std::string_view s, std::size_t i) {
+    return static_cast<unsigned char>(s[i]);
+}
+
+KeyEvent char_key(char32_t c, std::uint8_t mods = 0) {
+    if (c >= 'A' && c <= 'Z')
+        mods |= Modifiers::kShift;
+    return KeyEvent::of_char(c, mods);
+}
+
+// A single byte below 0x80 that is not Esc.
+KeyEvent ascii_key(unsigned char b) {
+    switch (b) {
+        case 0x09:
+            return KeyEvent::named(KeyCode::Tab);
+        case 0x0A:
+        case 0x0D:
+            return KeyEvent::named(KeyCode::Enter);
+        case 0x08:
+        case 0x7F:
+            return KeyEvent::named(KeyCode::Backspace);
+        case 0x00:
+            return KeyEvent::of_char(' ', Modifiers::kControl);
+        default:
+            break;
+    }
+    if (b >= 0x01 && b <= 0x1A)
+        return KeyEvent::of_char(U'a' + (b - 1), Modifiers::kControl);
+    if (b >= 0x1C && b <= 0x1F)
+        return KeyEvent::of_char(char32_t{b} + 0x40u, Modifiers::kControl);
+    return char_key(b);
+}
+
+Parsed parse_utf8(std::string_view s, bool final) {
+    unsigned char lead = byte_at(s, 0);
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0)
+        return Parsed::of(KeyEvent::of_char(kReplacement), 1);
+    if (s.size() < length) {
+        for (std::size_t i = 1; i < s.size(); ++i) {
+            if ((byte_at(s, i) & 0xC0) != 0x80)
+                return Parsed::of(KeyEvent::of_char(kReplacement), 1);
+        }
+        return final ? Parsed::of(KeyEvent::of_char(kReplacement), 1) : Parsed::incomplete();
+    }
+    DecodedChar decoded = decode_utf8(s.substr(0, length), 0);
+    if (!decoded.valid || decoded.length != length)
+        return Parsed::of(KeyEvent::of_char(kReplacement), 1);
+    return Parsed::of(char_key(decoded.code), length);
+}
+
+// Parameters of a CSI sequence: numbers separated by ';' (empty ones are 0 or absent).
+std::vector<unsigned> numbers(std::string_view text) {
+    std::vector<unsigned> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view part = text.substr(start, end - start);
+        // Sub-parameters (after ':') are not used.
+        part = part.substr(0, part.find(':'));
+        unsigned value = 0;
+        std::from_chars(part.data(), part.data() + part.size(), value);
+        out.push_back(value);
+        start = end + 1;
+    }
+    return out;
+}
+
+// xterm's modifier parameter: 1 + (Shift 1 | Alt 2 | Control 4 | Meta 8).
+std::uint8_t xterm_modifiers(const std::vector<unsigned>& params, std::size_t index) {
+    if (index >= params.size() || params[index] < 2)
+        return 0;
+    unsigned bits = params[index] - 1;
+    std::uint8_t mods = 0;
+    if (bits & 1)
+        mods |= Modifiers::kShift;
+    if (bits & 2)
+        mods |= Modifiers::kAlt;
+    if (bits & 4)
+        mods |= Modifiers::kControl;
+    if (bits & 8)
+        mods |= Modifiers::kAlt;  // Meta
+    return mods;
+}
+
+std::optional<KeyEvent> letter_key(char final, std::uint8_t mods) {
+    switch (final) {
+        case 'A':
+            return KeyEvent::named(KeyCode::Up, mods);
+        case 'B':
+            return KeyEvent::named(KeyCode::Down, mods);
+        case 'C':
+            return KeyEvent::named(KeyCode::Right, mods);
+        case 'D':
+            return KeyEvent::named(KeyCode::Left, mods);
+        case 'H':
+            return KeyEvent::named(KeyCode::Home, mods);
+        case 'F':
+            return KeyEvent::named(KeyCode::End, mods);
+        case 'P':
+            return KeyEvent::function_key(1, mods);
+        case 'Q':
+            return KeyEvent::function_key(2, mods);
+        case 'R':
+            return KeyEvent::function_key(3, mods);
+        case 'S':
+            return KeyEvent::function_key(4, mods);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<KeyEvent> tilde_key(unsigned number, std::uint8_t mods) {
+    switch (number) {
+        case 1:
+        case 7:
+            return KeyEvent::named(KeyCode::Home, mods);
+        case 2:
+            return KeyEvent::named(KeyCode::Insert, mods);
+        case 3:
+            return KeyEvent::named(KeyCode::Delete, mods);
+        case 4:
+        case 8:
+            return KeyEvent::named(KeyCode::End, mods);
+        case 5:
+            return KeyEvent::named(KeyCode::PageUp, mods);
+        case 6:
+            return KeyEvent::named(KeyCode::PageDown, mods);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return KeyEvent::function_key(static_cast<std::uint8_t>(number - 10), mods);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return KeyEvent::function_key(static_cast<std::uint8_t>(number - 11), mods);
+        case 23:
+        case 24:
+            return KeyEvent::function_key(static_cast<std::uint8_t>(number - 12), mods);
+        default:
+            return std::nullopt;
+    }
+}
+
+// A CSI u key (fixterms / kitty): code point and modifiers.
+KeyEvent unicode_key(unsigned code, std::uint8_t mods) {
+    switch (code) {
+        case 9:
+            return KeyEvent::named(KeyCode::Tab, mods);
+        case 13:
+            return KeyEvent::named(KeyCode::Enter, mods);
+        case 27:
+            return KeyEvent::named(KeyCode::Esc, mods);
+        case 127:
+            return KeyEvent::named(KeyCode::Backspace, mods);
+        default:
+            return KeyEvent::of_char(static_cast<char32_t>(code), mods);
+    }
+}
+
+MouseEvent mouse_event(unsigned code, unsigned column, unsigned row, bool release) {
+    MouseEvent m;
+    std::uint8_t mods = 0;
+    if (code & 4)
+        mods |= Modifiers::kShift;
+    if (code & 8)
+        mods |= Modifiers::kAlt;
+    if (code & 16)
+        mods |= Modifiers::kControl;
+    m.modifiers = Modifiers{mods};
+    m.column = static_cast<std::uint16_t>(std::min(column, 65535u));
+    m.row = static_cast<std::uint16_t>(std::min(row, 65535u));
+    unsigned base = code & 3;
+    static constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle,
+                                               MouseButton::Right, MouseButton::None};
+    if (code & 64) {
+        static constexpr MouseKind kWheel[] = {MouseKind::ScrollUp, MouseKind::ScrollDown,
+                                               MouseKind::ScrollLeft, MouseKind::ScrollRight};
+        m.kind = kWheel[base];
+        m.button = MouseButton::None;
+    } else if (code & 32) {
+        m.kind = base == 3 ? MouseKind::Move : MouseKind::Drag;
+        m.button = kButtons[base];
+    } else {
+        m.kind = release || base == 3 ? MouseKind::Release : MouseKind::Press;
+        m.button = kButtons[base];
+    }
+    return m;
+}
+
+Parsed parse_x10_mouse(std::string_view s) {
+    if (s.size() < 6)
+        return Parsed::incomplete();
+    unsigned code = byte_at(s, 3) >= 32 ? byte_at(s, 3) - 32u : 0u;
+    unsigned column = byte_at(s, 4) >= 33 ? byte_at(s, 4) - 33u : 0u;
+    unsigned row = byte_at(s, 5) >= 33 ? byte_at(s, 5) - 33u : 0u;
+    return Parsed::of(mouse_event(code, column, row, false), 6);
+}
+
+Parsed parse_sgr_mouse(std::string_view params, char final, std::size_t used) {
+    auto values = numbers(params.substr(1));  // after '<'
+    if (values.size() != 3)
+        return Parsed::drop(used);
+    unsigned column = values[1] > 0 ? values[1] - 1 : 0;
+    unsigned row = values[2] > 0 ? values[2] - 1 : 0;
+    return Parsed::of(mouse_event(values[0], column, row, final == 'm'), used);
+}
+
+Parsed parse_paste(std::string_view s, std::size_t start, bool final) {
+    static constexpr std::string_view kEnd = "\x1b[201~";
+    std::size_t end = s.find(kEnd, start);
+    if (end == std::string_view::npos) {
+        if (!final)
+            return Parsed::incomplete();
+        return Parsed::of(PasteEvent{std::string(s.substr(start))}, s.size());
+    }
+    return Parsed::of(PasteEvent{std::string(s.substr(start, end - start))}, end + kEnd.size());
+}
+
+Parsed parse_csi(std::string_view s, bool final) {
+    if (s.size() < 3)
+        return Parsed::incomplete();
+    if (s[2] == 'M')
+        return parse_x10_mouse(s);
+    std::size_t i = 2;
+    while (i < s.size() && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F) ++i;
+    std::size_t params_end = i;
+    while (i < s.size() && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F) ++i;
+    if (i >= s.size())
+        return i > kLongestSequence ? Parsed::drop(i) : Parsed::incomplete();
+    unsigned char last = byte_at(s, i);
+    if (last < 0x40 || last > 0x7E)
+        return Parsed::drop(i);  // malformed: drop what came before
+    const std::size_t used = i + 1;
+    const char final_byte = static_cast<char>(last);
+    std::string_view params = s.substr(2, params_end - 2);
+    if (!params.empty() && params[0] == '<') {
+        if (final_byte == 'M' || final_byte == 'm')
+            return parse_sgr_mouse(params, final_byte, used);
+        return Parsed::drop(used);
+    }
+    if (params_end != i)
+        return Parsed::drop(used);  // intermediates: nothing we know
+    auto values = numbers(params);
+    if (final_byte == '~') {
+        if (!values.empty() && values[0] == 200)
+            return parse_paste(s, used, final);
+        if (auto key = tilde_key(values.empty() ? 0 : values[0], xterm_modifiers(values, 1))) {
+            return Parsed::of(*key, used);
+        }
+        return Parsed::drop(used);
+    }
+    if (params.empty() && final_byte == 'I')
+        return Parsed::of(FocusEvent{true}, used);
+    if (params.empty() && final_byte == 'O')
+        return Parsed::of(FocusEvent{false}, used);
+    if (final_byte == 'Z')
+        return Parsed::of(KeyEvent::named(KeyCode::BackTab, Modifiers::kShift), used);
+    if (final_byte == 'u' && !values.empty()) {
+        return Parsed::of(unicode_key(values[0], xterm_modifiers(values, 1)), used);
+    }
+    if (auto key = letter_key(final_byte, xterm_modifiers(values, 1)))
+        return Parsed::of(*key, used);
+    return Parsed::drop(used);
+}
+
+Parsed parse_ss3(std::string_view s, bool final) {
+    if (s.size() < 3) {
+        return final ? Parsed::of(KeyEvent::of_char('O', Modifiers::kAlt | Modifiers::kShift), 2)
+                     : Parsed::incomplete();
+    }
+    if (auto key = letter_key(s[2], 0))
+        return Parsed::of(*key, 3);
+    return Parsed::drop(3);
+}
+
+Parsed parse(std::string_view s, bool final);
+
+Parsed parse_escape(std::string_view s, bool final) {
+    if (s.size() == 1)
+        return final ? Parsed::of(KeyEvent::named(KeyCode::Esc), 1) : Parsed::incomplete();
+    if (s[1] == '[') {
+        Parsed csi = parse_csi(s, final);
+        if (csi.kind == Parsed::Kind::Incomplete && final) {
+            return Parsed::of(KeyEvent::of_char('[', Modifiers::kAlt), 2);
+        }
+        return csi;
+    }
+    if (s[1] == 'O')
+        return parse_ss3(s, final);
+    // Esc before any other key (an Esc, a character, a sequence) adds Alt to it.
+    Parsed inner = parse(s.substr(1), final);
+    if (inner.kind == Parsed::Kind::Incomplete)
+        return inner;
+    inner.used += 1;
+    if (auto* key = std::get_if<KeyEvent>(&inner.event); key && inner.kind == Parsed::Kind::Event) {
+        key->modifiers.bits |= Modifiers::kAlt;
+    }
+    return inner;
+}
+
+Parsed parse(std::string_view s, bool final) {
+    unsigned char b = byte_at(s, 0);
+    if (b == static_cast<unsigned char>(kEsc))
+        return parse_escape(s, final);
+    if (b < 0x80)
+        return Parsed::of(ascii_key(b), 1);
+    return parse_utf8(s, final);
+}
+
+}  // namespace
+
+void InputDecoder::feed(std::string_view bytes) {
+    pending_.append(bytes);
+    flush_ = false;
+}
+
+std::optional<Event> InputDecoder::next() {
+    while (!pending_.empty()) {
+        Parsed parsed = parse(pending_, flush_);
+        if (parsed.kind == Parsed::Kind::Incomplete)
+            return std::nullopt;
+        pending_.erase(0, parsed.used);
+        if (parsed.kind == Parsed::Kind::Event)
+            return std::move(parsed.event);
+    }
+    flush_ = false;
+    return std::nullopt;
+}
+
+}  // namespace zq::tui

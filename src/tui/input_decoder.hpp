@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tui/event.hpp"
+
+namespace zq::tui {
+
+// Turns the bytes a terminal sends into events. Pure: it never reads a clock;
+// the reader tells it when input has paused for `kEscapeWait`.
+//
+// - UTF-8 characters are Char keys; A-Z carry Shift. An invalid byte is U+FFFD.
+// - Control bytes are Control plus the letter (0x01 is Control+a, 0x00
+//   Control+Space, 0x1C-0x1F Control plus \ ] ^ _), except Tab (0x09), Enter
+//   (0x0D, and 0x0A as line discipline may turn Enter into it) and Backspace
+//   (0x7F and 0x08).
+// - Esc followed by a key is that key with Alt; Esc alone is only known once the
+//   pause has passed.
+// - CSI and SS3 keys: arrows, Home, End, Insert, Delete, PageUp, PageDown,
+//   F1-F12, BackTab (with Shift), with xterm modifier parameters; CSI u keys.
+// - Mouse reports in SGR (1006) and X10 encodings, at 0-based cells.
+// - Bracketed paste and focus reports, should a terminal send them.
+// Unknown sequences are dropped whole.
+class InputDecoder {
+  public:
+    static constexpr std::chrono::milliseconds kEscapeWait{25};
+
+    void feed(std::string_view bytes);
+    // The next complete event, or nothing until more bytes (or the pause) come.
+    std::optional<Event> next();
+    // True when bytes are held that may still grow into a longer sequence.
+    bool waiting() const { return !pending_.empty(); }
+    // No byte came for `kEscapeWait`: what is held is read as it stands.
+    void pause_elapsed() { flush_ = true; }
+
+  private:
+    std::string pending_;
+    bool flush_ = false;
+};
+
+}  // namespace zq::tui

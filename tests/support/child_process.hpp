@@ -1,0 +1,68 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zq::testing_support {
+
+struct ProcessResult {
+    int exit_status = -1;  // -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+inline std::string read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs `program` with `arguments` in the folder `working_dir`, with only HOME and
+// TZ in its environment, and collects its exit status and both output streams.
+// The streams go through files in `working_dir` (".child-out", ".child-err").
+inline ProcessResult run_process(const std::string& program,
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& working_dir, const std::string& home,
+                                 const std::string& tz = "UTC") {
+    const std::string out_path = working_dir + "/.child-out";
+    const std::string err_path = working_dir + "/.child-err";
+    std::vector<std::string> env_texts{"HOME=" + home, "TZ=" + tz};
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& text : env_texts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    pid_t child = fork();
+    if (child == 0) {
+        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::chdir(working_dir.c_str()) != 0) _exit(127);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    ProcessResult result;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        result.exit_status = WEXITSTATUS(status);
+    }
+    result.out = read_whole_file(out_path);
+    result.err = read_whole_file(err_path);
+    ::unlink(out_path.c_str());
+    ::unlink(err_path.c_str());
+    return result;
+}
+
+}  // namespace zq::testing_support

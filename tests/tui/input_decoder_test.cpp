@@ -1,0 +1,183 @@
+#include "tui/input_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zq::tui {
+namespace {
+
+constexpr std::uint8_t kS = Modifiers::kShift;
+constexpr std::uint8_t kC = Modifiers::kControl;
+constexpr std::uint8_t kA = Modifiers::kAlt;
+
+std::vector<Event> decode(std::string_view bytes, bool pause = true) {
+    InputDecoder decoder;
+    decoder.feed(bytes);
+    std::vector<Event> events;
+    while (auto event = decoder.next()) events.push_back(*event);
+    if (pause) {
+        decoder.pause_elapsed();
+        while (auto event = decoder.next()) events.push_back(*event);
+    }
+    return events;
+}
+
+Event key(KeyCode code, std::uint8_t mods = 0) {
+    return KeyEvent::named(code, mods);
+}
+Event ch(char32_t c, std::uint8_t mods = 0) {
+    return KeyEvent::of_char(c, mods);
+}
+Event fn(std::uint8_t n, std::uint8_t mods = 0) {
+    return KeyEvent::function_key(n, mods);
+}
+Event mouse(MouseKind kind, MouseButton button, std::uint16_t column, std::uint16_t row,
+            std::uint8_t mods = 0) {
+    return MouseEvent{kind, button, column, row, Modifiers{mods}};
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Event> expected;
+};
+
+TEST(InputDecoder, DecodesTheTableOfSequences) {
+    const std::vector<Case> cases = {
+        {"ascii letters and digits", "a1 ", {ch('a'), ch('1'), ch(' ')}},
+        {"capital letter carries shift", "N", {ch('N', kS)}},
+        {"utf-8 characters",
+         "\u00e9\u4e2d\U0001F600",
+         {ch(U'\u00e9'), ch(U'\u4e2d'), ch(U'\U0001F600')}},
+        {"invalid byte is the replacement character",
+         "\xff"
+         "a",
+         {ch(0xFFFD), ch('a')}},
+        {"control letters",
+         std::string("\x01\x07\x1a", 3),
+         {ch('a', kC), ch('g', kC), ch('z', kC)}},
+        {"control space", std::string("\0", 1), {ch(' ', kC)}},
+        {"control punctuation",
+         "\x1c\x1d\x1e\x1f",
+         {ch('\\', kC), ch(']', kC), ch('^', kC), ch('_', kC)}},
+        {"tab, enter, backspace stay keys",
+         "\t\r\n\x7f\x08",
+         {key(KeyCode::Tab), key(KeyCode::Enter), key(KeyCode::Enter), key(KeyCode::Backspace),
+          key(KeyCode::Backspace)}},
+        {"esc alone after the pause", "\x1b", {key(KeyCode::Esc)}},
+        {"alt letter", "\x1bx", {ch('x', kA)}},
+        {"alt capital", "\x1bX", {ch('X', kA | kS)}},
+        {"alt control letter", "\x1b\x01", {ch('a', kC | kA)}},
+        {"alt esc", "\x1b\x1b", {key(KeyCode::Esc, kA)}},
+        {"alt arrow as esc before a sequence", "\x1b\x1b[A", {key(KeyCode::Up, kA)}},
+        {"csi arrows",
+         "\x1b[A\x1b[B\x1b[C\x1b[D",
+         {key(KeyCode::Up), key(KeyCode::Down), key(KeyCode::Right), key(KeyCode::Left)}},
+        {"ss3 arrows", "\x1bOA\x1bOD", {key(KeyCode::Up), key(KeyCode::Left)}},
+        {"home and end",
+         "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+         {key(KeyCode::Home), key(KeyCode::End), key(KeyCode::Home), key(KeyCode::End),
+          key(KeyCode::Home), key(KeyCode::End), key(KeyCode::Home), key(KeyCode::End)}},
+        {"insert delete pages",
+         "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+         {key(KeyCode::Insert), key(KeyCode::Delete), key(KeyCode::PageUp),
+          key(KeyCode::PageDown)}},
+        {"modified arrows",
+         "\x1b[1;2A\x1b[1;3B\x1b[1;5C\x1b[1;8D",
+         {key(KeyCode::Up, kS), key(KeyCode::Down, kA), key(KeyCode::Right, kC),
+          key(KeyCode::Left, kS | kA | kC)}},
+        {"modified tilde keys",
+         "\x1b[3;5~\x1b[5;2~\x1b[2;3~",
+         {key(KeyCode::Delete, kC), key(KeyCode::PageUp, kS), key(KeyCode::Insert, kA)}},
+        {"modified home end",
+         "\x1b[1;5H\x1b[1;2F",
+         {key(KeyCode::Home, kC), key(KeyCode::End, kS)}},
+        {"f1-f4 by ss3 and csi",
+         "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[1;5P\x1b[1;2S",
+         {fn(1), fn(2), fn(3), fn(4), fn(1, kC), fn(4, kS)}},
+        {"f1-f5 linux console style",
+         "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+         {fn(1), fn(2), fn(3), fn(4), fn(5)}},
+        {"f6-f12",
+         "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+         {fn(6), fn(7), fn(8), fn(9), fn(10), fn(11), fn(12)}},
+        {"modified function keys", "\x1b[15;5~\x1b[24;3~", {fn(5, kC), fn(12, kA)}},
+        {"backtab", "\x1b[Z", {key(KeyCode::BackTab, kS)}},
+        {"csi u keys", "\x1b[97;5u\x1b[13;2u", {ch('a', kC), key(KeyCode::Enter, kS)}},
+        {"unknown sequence dropped", "\x1b[99~x\x1b[5X", {ch('x')}},
+        {"sgr mouse press and release",
+         "\x1b[<0;10;5M\x1b[<0;10;5m",
+         {mouse(MouseKind::Press, MouseButton::Left, 9, 4),
+          mouse(MouseKind::Release, MouseButton::Left, 9, 4)}},
+        {"sgr right and middle press",
+         "\x1b[<2;1;1M\x1b[<1;300;200M",
+         {mouse(MouseKind::Press, MouseButton::Right, 0, 0),
+          mouse(MouseKind::Press, MouseButton::Middle, 299, 199)}},
+        {"sgr wheel",
+         "\x1b[<64;3;4M\x1b[<65;3;4M",
+         {mouse(MouseKind::ScrollUp, MouseButton::None, 2, 3),
+          mouse(MouseKind::ScrollDown, MouseButton::None, 2, 3)}},
+        {"sgr drag with modifiers",
+         "\x1b[<32;2;2M\x1b[<20;1;1M",
+         {mouse(MouseKind::Drag, MouseButton::Left, 1, 1),
+          mouse(MouseKind::Press, MouseButton::Left, 0, 0, kS | kC)}},
+        {"x10 press and release",
+         "\x1b[M !!\x1b[M#+&",
+         {mouse(MouseKind::Press, MouseButton::Left, 0, 0),
+          mouse(MouseKind::Release, MouseButton::None, 10, 5)}},
+        {"x10 wheel", "\x1b[Ma!!", {mouse(MouseKind::ScrollDown, MouseButton::None, 0, 0)}},
+        {"paste", "\x1b[200~a\x1b[Ab\x1b[201~z", {PasteEvent{"a\x1b[Ab"}, ch('z')}},
+        {"focus", "\x1b[I\x1b[O", {FocusEvent{true}, FocusEvent{false}}},
+        {"unfinished csi after the pause is alt [", "\x1b[", {ch('[', kA)}},
+        {"unfinished utf-8 after the pause", "\xe4\xb8", {ch(0xFFFD), ch(0xFFFD)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
+    }
+}
+
+TEST(InputDecoder, HoldsAnEscUntilThePause) {
+    InputDecoder decoder;
+    decoder.feed("\x1b");
+    EXPECT_FALSE(decoder.next());
+    EXPECT_TRUE(decoder.waiting());
+    // More bytes within the pause make it a sequence.
+    decoder.feed("[");
+    EXPECT_FALSE(decoder.next());
+    decoder.feed("B");
+    EXPECT_EQ(decoder.next(), Event(key(KeyCode::Down)));
+    EXPECT_FALSE(decoder.waiting());
+
+    decoder.feed("\x1b");
+    decoder.pause_elapsed();
+    EXPECT_EQ(decoder.next(), Event(key(KeyCode::Esc)));
+    // After the pause a new Esc waits again.
+    decoder.feed("\x1b");
+    EXPECT_FALSE(decoder.next());
+    decoder.feed("q");
+    EXPECT_EQ(decoder.next(), Event(ch('q', kA)));
+}
+
+TEST(InputDecoder, SplitsSequencesAcrossReads) {
+    InputDecoder decoder;
+    decoder.feed("\xe4");
+    EXPECT_FALSE(decoder.next());
+    decoder.feed("\xb8\xad\x1b[<0;5");
+    EXPECT_EQ(decoder.next(), Event(ch(U'\u4e2d')));
+    EXPECT_FALSE(decoder.next());
+    decoder.feed(";7M");
+    EXPECT_EQ(decoder.next(), Event(mouse(MouseKind::Press, MouseButton::Left, 4, 6)));
+}
+
+TEST(InputDecoder, DropsAnEndlessSequence) {
+    InputDecoder decoder;
+    decoder.feed("\x1b[" + std::string(100, '1'));
+    EXPECT_FALSE(decoder.next());
+    EXPECT_FALSE(decoder.waiting());
+    decoder.feed("q");
+    EXPECT_EQ(decoder.next(), Event(ch('q')));
+}
+
+}  // namespace
+}  // namespace zq::tui

@@ -1,0 +1,83 @@
+#include "ui/theme.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zq {
+namespace {
+
+using tui::Color;
+using tui::NamedColor;
+
+Color hex(std::uint32_t value) {
+    return Color::hex(value);
+}
+
+TEST(ThemePalette, HoldsTheSixPalettes) {
+    struct Case {
+        const char* name;
+        ThemePalette palette;
+    };
+    const Case cases[] = {
+        {"classic",
+         {hex(0x000080), NamedColor::Cyan, hex(0xc0c0c0), hex(0x000080), hex(0x800000),
+          hex(0xffffff), NamedColor::Black}},
+        {"mono",
+         {NamedColor::Black, NamedColor::White, NamedColor::Gray, NamedColor::Black,
+          NamedColor::DarkGray, hex(0xffffff), NamedColor::Black}},
+        {"amber",
+         {NamedColor::Black, hex(0xffbf00), hex(0x201800), hex(0xffbf00), hex(0x703800),
+          hex(0xffffff), hex(0xffbf00)}},
+        {"greenscreen",
+         {NamedColor::Black, hex(0x79a86b), hex(0x030704), hex(0x9ac58d), hex(0x284b2f),
+          hex(0xdce8d8), hex(0x8fbd80)}},
+        {"nord",
+         {hex(0x2e3440), hex(0x88c0d0), hex(0x3b4252), hex(0xeceff4), hex(0xeceff4), hex(0x2e3440),
+          hex(0xeceff4)}},
+        {"catppuccin-mocha",
+         {hex(0x181825), hex(0xcba6f7), hex(0x1e1e2e), hex(0xcdd6f4), hex(0xcba6f7), hex(0x11111b),
+          hex(0xcdd6f4)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(theme_palette(c.name), c.palette) << c.name;
+}
+
+TEST(ThemePalette, AnyOtherNameGivesClassic) {
+    const ThemePalette classic = theme_palette("classic");
+    for (const char* name : {"Classic", "NORD", "dark", "", " mono", "catppuccin"}) {
+        EXPECT_EQ(theme_palette(name), classic) << name;
+    }
+    EXPECT_NE(theme_palette("mono"), classic);
+}
+
+TEST(ThemeStyles, BuildTheRecurringCombinations) {
+    const ThemePalette nord = theme_palette("nord");
+    // In nord a selected cell shows #2e3440 text on #eceff4, the list's own text colour.
+    EXPECT_EQ(selection_style(nord),
+              tui::Style::colors(hex(0x2e3440), hex(0xeceff4)).with_bold(true));
+    EXPECT_EQ(nord.selection_bg, nord.list_fg);
+    EXPECT_EQ(nord.heading_fg, nord.list_fg);
+    EXPECT_EQ(selection_style(nord, false).bold, false);
+
+    const ThemePalette classic = theme_palette("classic");
+    EXPECT_EQ(bar_style(classic, true),
+              tui::Style::colors(NamedColor::White, hex(0x000080)).with_bold(true));
+    EXPECT_EQ(status_style(classic),
+              tui::Style::colors(NamedColor::Cyan, hex(0x000080)).with_bold(false));
+    EXPECT_EQ(list_style(classic),
+              tui::Style::colors(NamedColor::Black, hex(0xc0c0c0)).with_bold(false));
+    EXPECT_EQ(heading_style(classic),
+              tui::Style::colors(hex(0x000080), hex(0xc0c0c0)).with_bold(true));
+    EXPECT_EQ(heading_style(classic, false).bold, false);
+    EXPECT_EQ(popup_border_style(classic), status_style(classic));
+    EXPECT_EQ(popup_content_style(classic),
+              tui::Style::colors(NamedColor::White, hex(0x000080)).with_bold(false));
+}
+
+TEST(ThemeStyles, FixedColoursAreTheTerminalsNamedOnes) {
+    EXPECT_EQ(fixed_colors::kFrameBackground, Color(NamedColor::Black));
+    EXPECT_EQ(fixed_colors::kBarText, Color(NamedColor::White));
+    EXPECT_EQ(fixed_colors::kDoneText, Color(NamedColor::DarkGray));
+    EXPECT_EQ(fixed_colors::kSelectedLabel, Color(NamedColor::Yellow));
+}
+
+}  // namespace
+}  // namespace zq

@@ -10,6 +10,7 @@
 #include "db/item_patch.hpp"
 #include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
+#include "model/records.hpp"
 #include "util/error.hpp"
 #include "util/local_time.hpp"
 
@@ -121,6 +122,59 @@ public:
     // Replaces every stored variable with `variables` in one transaction; on
     // failure the previous variables stay.
     Status save_macro_variables(const StoredMacroVariables& variables);
+
+    // ---- Categories and category values ----
+
+    // Every category, flat: top level first, then children grouped by parent id;
+    // within a group by sort order, then by name without regard to case.
+    Result<std::vector<Category>> list_categories();
+    // Creates (no id) or edits a category after checking its name, kind, parent and
+    // values; returns its id. Nothing is changed when a check fails.
+    Result<std::int64_t> save_category(std::optional<std::int64_t> id, std::string_view name,
+                                       std::optional<std::int64_t> parent_id,
+                                       std::string_view kind, std::string_view match_text,
+                                       bool exclusive);
+    // The category of that name (trimmed, without regard to case), the default for
+    // a blank name, none when no category has the name.
+    Result<std::optional<std::int64_t>> resolve_category(std::int64_t default_id,
+                                                         std::string_view name);
+    // Sets the item's number (numeric category) or date text (date category) and
+    // assigns the category explicitly, lifting an exclusion; with neither given
+    // only the value row is removed.
+    Status set_category_value(std::int64_t item_id, std::int64_t category_id,
+                              std::optional<double> number, std::optional<std::string_view> date);
+    // `set_category_value` on the item's first assigned numeric category, else the
+    // document's lowest-id numeric category.
+    Status set_numeric_value(std::int64_t item_id, std::optional<double> number);
+    // Whether the item has the one row (item, category, explicit) / (..., excluded).
+    Result<bool> has_explicit_assignment(std::int64_t item_id, std::int64_t category_id);
+    Result<bool> has_excluded_assignment(std::int64_t item_id, std::int64_t category_id);
+    // Categories the item has a non-excluded row for and no excluded row.
+    Result<std::vector<std::int64_t>> assigned_category_ids(std::int64_t item_id);
+    // Categories the item has an excluded row for.
+    Result<std::vector<std::int64_t>> excluded_category_ids(std::int64_t item_id);
+
+    // ---- Items: loading and lookups ----
+
+    // The item with its effective categories and values; none when no item has the
+    // id. Discarded items are loaded too.
+    Result<std::optional<Item>> load_item(std::int64_t item_id);
+    // Assigned categories and all their ancestors, minus excluded ones, in NOCASE
+    // name order.
+    Result<std::vector<Category>> item_categories(std::int64_t item_id);
+    // Every value row of the item (also of categories that do not count), in NOCASE
+    // category-name order.
+    Result<std::vector<ItemValue>> item_values(std::int64_t item_id);
+    // Items not in the trash, in manual order.
+    Result<std::vector<std::int64_t>> live_item_ids();
+    // Open, live items whose alarm is at or before now (`now` as stored text).
+    Result<std::int64_t> count_due_alarms();
+    Result<std::int64_t> count_due_alarms(std::string_view now);
+    // Live items matching the filter text (a blank text matches all); a text that
+    // does not parse gives its parse error.
+    Result<std::int64_t> count_matching_items(std::string_view filter_text);
+    Result<std::int64_t> count_matching_items(std::string_view filter_text,
+                                              const OffsetDateTime& now);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

@@ -132,8 +132,8 @@ Status Document::update_item(std::int64_t id, const ItemPatch& patch) {
         }
         return success();
     }));
-    // PENDING: if (patch.value.present()) ZQ_TRY_STATUS(set_numeric_value(id,
-    // patch.value.value()));
+    // The value is set after the commit, through the numeric category's own rules.
+    if (patch.value.present()) ZQ_TRY_STATUS(set_numeric_value(id, patch.value.value()));
     return apply_rules(id);
 }
 

@@ -12,40 +12,9 @@ namespace zq {
 
 namespace {
 
-// What completing an item reads of it.
-struct CompletionSource {
-    std::string text;
-    std::string note;
-    std::int64_t priority = 3;
-    std::optional<std::string> when;
-    std::optional<std::string> done;
-    std::optional<std::string> alarm;
-    std::string recurrence;
-};
-
-Result<std::optional<CompletionSource>> read_completion_source(sql::Connection& connection,
-                                                               std::int64_t id) {
-    ZQ_TRY(auto select, connection.prepare("SELECT text,note,priority,when_at,done_at,alarm_at,"
-                                           "recurrence FROM items WHERE id=?1"));
-    select.bind(1, id);
-    ZQ_TRY(bool found, select.step());
-    if (!found)
-        return std::optional<CompletionSource>();
-    CompletionSource item;
-    ZQ_TRY(item.text, select.column_text(0));
-    ZQ_TRY(item.note, select.column_text(1));
-    ZQ_TRY(item.priority, select.column_int64(2));
-    ZQ_TRY(item.when, select.column_optional_text(3));
-    ZQ_TRY(item.done, select.column_optional_text(4));
-    ZQ_TRY(item.alarm, select.column_optional_text(5));
-    ZQ_TRY(item.recurrence, select.column_text(6));
-    return std::optional<CompletionSource>(std::move(item));
-}
-
 // Creates the next occurrence of `item` (id `source_id`) at `next_when`; returns its id.
 Result<std::int64_t> create_next_occurrence(Document& document, std::int64_t source_id,
-                                            const CompletionSource& item,
-                                            const std::string& next_when,
+                                            const Item& item, const std::string& next_when,
                                             const DocumentSettings& settings,
                                             const WriteClock& clock) {
     auto& connection = document.connection();
@@ -90,7 +59,7 @@ Status toggle_items(Document& document, const std::vector<std::int64_t>& ids,
     ZQ_TRY(DocumentSettings settings, document.load_settings());
     auto& connection = document.connection();
     for (std::int64_t id : ids) {
-        ZQ_TRY(std::optional<CompletionSource> item, read_completion_source(connection, id));
+        ZQ_TRY(std::optional<Item> item, document.load_item(id));
         if (!item)
             continue;
         const bool completing = !item->done;

@@ -137,5 +137,34 @@ TEST_F(ItemEdit, FilingOffLeavesAutomaticRowsAlone) {
     EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM item_categories WHERE item_id=?1", id), 0);
 }
 
+TEST_F(ItemEdit, ValueIsSetAndClearedInTheNumericCategory) {
+    ItemPatch set;
+    set.value = ClearableChange<double>::set(12.5);
+    ASSERT_TRUE(document->update_item(id, set).ok());
+    const auto value_category = document.category_id("Value");
+    EXPECT_EQ(document.text_of("SELECT CAST(numeric_value AS TEXT) FROM item_values "
+                               "WHERE item_id=?1 AND category_id=?2",
+                               id, value_category),
+              "12.5");
+    EXPECT_TRUE(document.has_assignment(id, "Value", "explicit"));
+
+    ItemPatch clear;
+    clear.value = ClearableChange<double>::clear();
+    ASSERT_TRUE(document->update_item(id, clear).ok());
+    EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM item_values WHERE item_id=?1", id), 0);
+}
+
+TEST_F(ItemEdit, ValueWithoutANumericCategoryFailsAfterTheFieldsAreCommitted) {
+    document.exec("DELETE FROM categories WHERE kind='numeric'");
+    ItemPatch patch;
+    patch.note = "committed";
+    patch.value = ClearableChange<double>::set(1);
+    auto status = document->update_item(id, patch);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message(),
+              "a numeric category is required before setting a numeric value");
+    EXPECT_EQ(column("note"), "committed");
+}
+
 }  // namespace
 }  // namespace zq

@@ -30,8 +30,7 @@ Result<std::int64_t> create_next_occurrence(Document& document, std::int64_t sou
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t new_id = connection.last_insert_rowid();
-    if (settings.automatic_filing)
-        ZQ_TRY_STATUS(document.auto_file_item(new_id, item.text));
+    if (settings.automatic_filing) ZQ_TRY_STATUS(document.auto_file_item(new_id, item.text));
     // What the user (or an explicit source) decided carries over; filing and
     // the rules make the automatic and conditional rows anew.
     {
@@ -60,8 +59,7 @@ Status toggle_items(Document& document, const std::vector<std::int64_t>& ids,
     auto& connection = document.connection();
     for (std::int64_t id : ids) {
         ZQ_TRY(std::optional<Item> item, document.load_item(id));
-        if (!item)
-            continue;
+        if (!item) continue;
         const bool completing = !item->done;
 
         // A recurrence that does not step stops here, before this id writes.
@@ -86,8 +84,7 @@ Status toggle_items(Document& document, const std::vector<std::int64_t>& ids,
         }));
 
         ZQ_TRY_STATUS(document.apply_rules(id));
-        if (occurrence_id)
-            ZQ_TRY_STATUS(document.apply_rules(*occurrence_id));
+        if (occurrence_id) ZQ_TRY_STATUS(document.apply_rules(*occurrence_id));
     }
     return success();
 }

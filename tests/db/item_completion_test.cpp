@@ -18,7 +18,7 @@ const OffsetDateTime kNow = parse_rfc3339("2026-01-05T12:00:00+01:00").value();
 constexpr const char* kNowText = "2026-01-05T12:00:00+01:00";
 
 class ItemCompletion : public ::testing::Test {
-  protected:
+protected:
     // An item row with a when date, alarm and recurrence as given.
     std::int64_t recurring(const std::string& text, std::optional<std::string> when,
                            std::optional<std::string> alarm, const std::string& recurrence) {

@@ -13,7 +13,7 @@ namespace {
 using testing_support::ScratchDocument;
 
 class ItemEdit : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto added = document->add_item("write report");
         ASSERT_TRUE(added.ok());

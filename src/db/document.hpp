@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "db/document_settings.hpp"
+#include "db/item_patch.hpp"
+#include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
 #include "model/view/view.hpp"
@@ -87,6 +89,54 @@ public:
     // The same at the current local time.
     Result<std::vector<Item>> list_view_items(const View& view, std::string_view search);
 
+    // ---- Automatic filing ----
+    // Files the item into every category one of whose comma-separated match
+    // phrases occurs in `text` (lower-cased, anywhere, also inside a word),
+    // replacing the item's automatic assignments. Opens no transaction: callers
+    // run it inside theirs and test the automatic-filing setting themselves.
+    Status auto_file_item(std::int64_t item_id, std::string_view text);
+
+    // ---- Item capture, editing, completion and trash ----
+    // Each "now" overload reads date phrases against, and stamps its writes
+    // with, the given time instead of the local clock.
+    //
+    // Captures one typed line: trimmed ("item text cannot be empty" when blank),
+    // its when date read from a date phrase (the text is stored whole), placed
+    // last in the manual order (the trash counts) and filed by match phrases
+    // when automatic filing is on; one transaction, then the rules run.
+    Result<std::int64_t> add_item(std::string_view text);
+    Result<std::int64_t> add_item(std::string_view text, const OffsetDateTime& now);
+    // Applies the present fields of the patch in one transaction (a refused
+    // field rolls back all of them); then the value and the rules.
+    Status update_item(std::int64_t id, const ItemPatch& patch);
+    // Completes open items and reopens done ones, in the given order. Completing
+    // a recurring item with a when date creates its next occurrence, with the
+    // alarm moved along on the wall clock and the explicit and excluded
+    // assignments and explicit values copied. Ids without an item are skipped.
+    Status toggle_done(const std::vector<std::int64_t>& ids);
+    Status toggle_done(const std::vector<std::int64_t>& ids, const OffsetDateTime& now);
+    // Moves items to the trash (deletes them under the immediate policy), or
+    // with `discard` false restores them. No transaction.
+    Status discard_items(const std::vector<std::int64_t>& ids, bool discard);
+    // Deletes every item in the trash; returns how many.
+    Result<std::int64_t> empty_trash();
+    // The close-time work: empty the trash under the on-close policy, then a
+    // passive checkpoint.
+    Status close_maintenance();
+    // A date phrase read with the document's date settings: the stored text of
+    // its date-time, or none when the text names no date.
+    Result<std::optional<std::string>> parse_date_phrase(std::string_view text);
+    Result<std::optional<std::string>> parse_date_phrase(std::string_view text,
+                                                         const OffsetDateTime& now);
+    // The stored when date of an item (none when it has none); an id without an
+    // item fails with "query returned no rows".
+    Result<std::optional<std::string>> query_item_when(std::int64_t id);
+
+    // ---- Rule engine ----
+    // Brings the rule conditions of one item to a fixed point and runs the
+    // actions of its rules once each.
+    Status apply_rules(std::int64_t item_id);
+
     // ---- Categories and category values ----
 
     // Every category, flat: top level first, then children grouped by parent id;
@@ -139,6 +189,23 @@ public:
     Result<std::int64_t> count_matching_items(std::string_view filter_text);
     Result<std::int64_t> count_matching_items(std::string_view filter_text,
                                               const OffsetDateTime& now);
+
+    // ---- Macros and macro variables ----
+
+    // Every macro, in list order (sort order, then id).
+    Result<std::vector<StoredMacro>> list_macros();
+    // Stores a macro: updates the row with `id` (returning that id even when no
+    // row has it) or, without an id, inserts it at the end of the list and returns
+    // the new id. The name and the key binding are trimmed, the source is kept as
+    // given; neither the source nor the binding is checked here.
+    Result<std::int64_t> save_macro(std::optional<std::int64_t> id, std::string_view name,
+                                    std::string_view source, std::string_view key_binding);
+    // The persistent %% variables. Names are upper-cased as the interpreter writes
+    // them; of rows that differ only in case, the one read last wins.
+    Result<StoredMacroVariables> load_macro_variables();
+    // Replaces every stored variable with `variables` in one transaction; on
+    // failure the previous variables stay.
+    Status save_macro_variables(const StoredMacroVariables& variables);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

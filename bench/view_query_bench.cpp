@@ -34,9 +34,9 @@ void check(const Status& status) {
 
 std::unique_ptr<BenchDocument> build_document(int item_count) {
     auto bench = std::make_unique<BenchDocument>();
-    bench->folder = std::filesystem::temp_directory_path() /
-                    ("zq-bench-" + std::to_string(item_count) + "-" +
-                     std::to_string(std::random_device{}()));
+    bench->folder =
+        std::filesystem::temp_directory_path() /
+        ("zq-bench-" + std::to_string(item_count) + "-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(bench->folder);
     auto opened = Document::open((bench->folder / "bench.qdrl").string());
     if (!opened.ok()) throw std::runtime_error(opened.error().chain_text());

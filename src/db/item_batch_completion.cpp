@@ -15,8 +15,9 @@ namespace zq {
 namespace {
 
 Result<CategoriesById> load_all_categories(sql::Connection& connection) {
-    ZQ_TRY(auto statement, connection.prepare(
-                               "SELECT id,name,parent_id,kind,match_text,exclusive FROM categories"));
+    ZQ_TRY(
+        auto statement,
+        connection.prepare("SELECT id,name,parent_id,kind,match_text,exclusive FROM categories"));
     CategoriesById categories;
     for (;;) {
         ZQ_TRY(bool has_row, statement.step());

@@ -52,8 +52,7 @@ protected:
         }
         if (auto reference = parse_column_reference(view.sort_key)) {
             std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-                return compare_items_by_sort_category(reference->kind, reference->category, a,
-                                                      b);
+                return compare_items_by_sort_category(reference->kind, reference->category, a, b);
             });
         }
         return items;
@@ -102,8 +101,10 @@ protected:
             row.text = "item " + std::to_string(index);
             row.sort_order = static_cast<std::int64_t>(pick(1000));
             row.priority = static_cast<std::int64_t>(1 + pick(5));
-            if (chance(50)) row.when = "2024-06-" + std::to_string(10 + pick(20)) + "T09:00:00+00:00";
-            if (chance(20)) row.done = "2024-06-0" + std::to_string(1 + pick(9)) + "T09:00:00+00:00";
+            if (chance(50))
+                row.when = "2024-06-" + std::to_string(10 + pick(20)) + "T09:00:00+00:00";
+            if (chance(20))
+                row.done = "2024-06-0" + std::to_string(1 + pick(9)) + "T09:00:00+00:00";
             if (chance(10)) row.discarded = true;
             if (chance(10)) row.numeric_value = 42;
             std::int64_t item = add_item(row);
@@ -114,15 +115,17 @@ protected:
                 execute("INSERT OR IGNORE INTO item_categories VALUES(" + std::to_string(item) +
                         "," + std::to_string(categories[which]) + ",'" + assignment + "')");
                 if (kinds[which] == "numeric" && chance(70)) {
-                    execute("INSERT OR IGNORE INTO item_values(item_id,category_id,numeric_value)"
-                            " VALUES(" + std::to_string(item) + "," +
-                            std::to_string(categories[which]) + "," + std::to_string(pick(9)) +
-                            ")");
+                    execute(
+                        "INSERT OR IGNORE INTO item_values(item_id,category_id,numeric_value)"
+                        " VALUES(" +
+                        std::to_string(item) + "," + std::to_string(categories[which]) + "," +
+                        std::to_string(pick(9)) + ")");
                 } else if (kinds[which] == "date" && chance(70)) {
-                    execute("INSERT OR IGNORE INTO item_values(item_id,category_id,date_value)"
-                            " VALUES(" + std::to_string(item) + "," +
-                            std::to_string(categories[which]) + ",'2024-07-0" +
-                            std::to_string(1 + pick(9)) + "T00:00:00+00:00')");
+                    execute(
+                        "INSERT OR IGNORE INTO item_values(item_id,category_id,date_value)"
+                        " VALUES(" +
+                        std::to_string(item) + "," + std::to_string(categories[which]) +
+                        ",'2024-07-0" + std::to_string(1 + pick(9)) + "T00:00:00+00:00')");
                 }
             }
         }
@@ -181,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, BatchedViewItems, ::testing::Values(1u, 2u, 3u))
 
 TEST_P(BatchedViewItems, CompletesEveryItemLikeLoadItem) {
     generate(GetParam() + 10, 25, 300);
-    auto listed = document().list_view_items(view_of(ViewKind::List, "", "manual", true), "",
-                                             now_);
+    auto listed = document().list_view_items(view_of(ViewKind::List, "", "manual", true), "", now_);
     ASSERT_TRUE(listed.ok());
     ASSERT_FALSE(listed->empty());
     std::size_t with_values = 0;

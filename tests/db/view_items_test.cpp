@@ -67,8 +67,8 @@ TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
     setenv("TZ", "UTC", 1);
     reload_time_zone();
     SysTime now = at("2024-06-10T12:00:00+00:00").instant();
-    auto category = build_view_item_statement(make_view(ViewKind::Category, "Tasks", "when"),
-                                              "call%", now);
+    auto category =
+        build_view_item_statement(make_view(ViewKind::Category, "Tasks", "when"), "call%", now);
     EXPECT_EQ(category.sql,
               "SELECT DISTINCT i.id,i.text,i.note,i.priority,i.when_at,i.done_at,i.alarm_at,"
               "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence FROM items i "
@@ -88,20 +88,21 @@ TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
               "i.done_at DESC,i.sort_order");
     EXPECT_EQ(done.parameters, Texts{"2024-06-08T12:00:00+00:00"});
 
-    auto trash = build_view_item_statement(make_view(ViewKind::Trash, "", "updated", true), "",
-                                           now);
+    auto trash =
+        build_view_item_statement(make_view(ViewKind::Trash, "", "updated", true), "", now);
     EXPECT_EQ(trash.sql.substr(trash.sql.find(" WHERE")),
               " WHERE i.discarded=1 ORDER BY i.updated_at DESC");
-    auto upcoming = build_view_item_statement(make_view(ViewKind::Upcoming, "1", "priority"),
-                                              "", now);
+    auto upcoming =
+        build_view_item_statement(make_view(ViewKind::Upcoming, "1", "priority"), "", now);
     EXPECT_EQ(upcoming.sql.substr(upcoming.sql.find(" WHERE")),
               " WHERE i.discarded=0 AND i.when_at IS NOT NULL AND i.when_at <= ? AND i.done_at "
               "IS NULL ORDER BY i.priority,i.when_at IS NULL,i.when_at");
     EXPECT_EQ(upcoming.parameters, Texts{"2024-06-11T12:00:00+00:00"});
-    auto other = build_view_item_statement(make_view(ViewKind::List, "", "numeric[Hours]"), "",
-                                           now);
-    EXPECT_TRUE(other.sql.ends_with(" WHERE i.discarded=0 AND i.done_at IS NULL ORDER BY "
-                                    "i.sort_order,i.id"));
+    auto other =
+        build_view_item_statement(make_view(ViewKind::List, "", "numeric[Hours]"), "", now);
+    EXPECT_TRUE(
+        other.sql.ends_with(" WHERE i.discarded=0 AND i.done_at IS NULL ORDER BY "
+                            "i.sort_order,i.id"));
 }
 
 TEST(ViewItemStatement, DayCountsOutsideTheRepresentableYearsOpenTheWindow) {
@@ -118,22 +119,21 @@ TEST(ViewItemStatement, DayCountsOutsideTheRepresentableYearsOpenTheWindow) {
         {ViewKind::Datebook, "-9223372036854775808", false},
         {ViewKind::Done, "-9223372036854775808", false},
         {ViewKind::Done, "9223372036854775807", false},
-        {ViewKind::Upcoming, "106752", false},   // past 2262
-        {ViewKind::Done, "106752", true},        // 1732 is still representable
+        {ViewKind::Upcoming, "106752", false},  // past 2262
+        {ViewKind::Done, "106752", true},       // 1732 is still representable
         {ViewKind::Done, "-200000", false},
         {ViewKind::Upcoming, "-200000", false},
     };
     for (const auto& c : cases) {
         auto statement = build_view_item_statement(make_view(c.kind, c.days), "", now);
         EXPECT_EQ(statement.parameters.size(), c.bounded ? 1u : 0u) << c.days;
-        const char* kept = c.kind == ViewKind::Done ? " AND i.done_at IS NOT NULL"
-                                                    : " AND i.when_at IS NOT NULL";
+        const char* kept =
+            c.kind == ViewKind::Done ? " AND i.done_at IS NOT NULL" : " AND i.when_at IS NOT NULL";
         EXPECT_NE(statement.sql.find(kept), std::string::npos) << c.days;
     }
     EXPECT_EQ(day_window_bound(now, 86000, false), "2259-11-26T12:00:00+00:00");
     EXPECT_EQ(day_window_bound(now, 106000, true), "1734-03-23T12:00:00+00:00");
-    EXPECT_EQ(day_window_bound(now, std::numeric_limits<std::int64_t>::min(), true),
-              std::nullopt);
+    EXPECT_EQ(day_window_bound(now, std::numeric_limits<std::int64_t>::min(), true), std::nullopt);
 }
 
 TEST(ViewItemStatement, BoundKeepsTheTimeOfDayWithTheOffsetAtThatInstant) {
@@ -304,8 +304,7 @@ TEST_F(ViewItems, EachSortKeyOrdersTheRows) {
     EXPECT_EQ(texts(make_view(ViewKind::List, "", "other")), (Texts{"d", "b", "c", "a", "e"}));
     EXPECT_EQ(texts(make_view(ViewKind::List, "", "when")), (Texts{"e", "a", "d", "c", "b"}));
     EXPECT_EQ(texts(make_view(ViewKind::List, "", "updated")), (Texts{"b", "d", "c", "e", "a"}));
-    EXPECT_EQ(texts(make_view(ViewKind::List, "", "priority")),
-              (Texts{"e", "c", "b", "a", "d"}));
+    EXPECT_EQ(texts(make_view(ViewKind::List, "", "priority")), (Texts{"e", "c", "b", "a", "d"}));
 }
 
 TEST_F(ViewItems, CategorySortPutsItemsWithoutAValueLast) {

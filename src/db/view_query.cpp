@@ -13,14 +13,26 @@ namespace zq {
 namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86'400;
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
-// The whole seconds that a nanosecond time point can hold, less a day either
-// side: the local time adds an offset of less than a day to the instant.
-constexpr std::int64_t kEarliestSecond =
-    std::numeric_limits<std::int64_t>::min() / kNanosecondsPerSecond + kSecondsPerDay;
-constexpr std::int64_t kLatestSecond =
-    std::numeric_limits<std::int64_t>::max() / kNanosecondsPerSecond - kSecondsPerDay;
+// A bound must be writable as RFC 3339 text: its local date lies in the years
+// 0000-9999. The instant is checked against those years with a day to spare
+// either side (the zone offset is less than a day), then the local year itself.
+const std::int64_t kEarliestSecond =
+    std::chrono::sys_seconds{date::sys_days{date::year{kFirstStoredYear} / 1 / 1}}
+        .time_since_epoch()
+        .count() -
+    kSecondsPerDay;
+const std::int64_t kLatestSecond =
+    std::chrono::sys_seconds{date::sys_days{date::year{kLastStoredYear + 1} / 1 / 1}}
+        .time_since_epoch()
+        .count() +
+    kSecondsPerDay;
+
+bool within_stored_years(const OffsetDateTime& time) {
+    auto year = static_cast<int>(
+        date::year_month_day{date::floor<date::days>(time.local)}.year());
+    return year >= kFirstStoredYear && year <= kLastStoredYear;
+}
 
 std::string_view order_clause(std::string_view sort_key) {
     if (sort_key == "when") return " ORDER BY i.when_at IS NULL,i.when_at,i.priority,i.sort_order";
@@ -49,8 +61,9 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
         second > kLatestSecond) {
         return std::nullopt;
     }
-    SysTime bound{std::chrono::seconds{second} + fraction};
-    return format_rfc3339(to_local(bound));
+    auto bound = to_local(SysTime{std::chrono::seconds{second} + fraction});
+    if (!within_stored_years(bound)) return std::nullopt;
+    return format_rfc3339(bound);
 }
 
 ViewItemStatement build_view_item_statement(const View& view, std::string_view search,

@@ -105,7 +105,7 @@ TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
                             "i.sort_order,i.id"));
 }
 
-TEST(ViewItemStatement, DayCountsOutsideTheRepresentableYearsOpenTheWindow) {
+TEST(ViewItemStatement, DayCountsBeyondTheYears0000To9999OpenThatSide) {
     setenv("TZ", "UTC", 1);
     reload_time_zone();
     SysTime now = at("2024-06-10T12:00:00+00:00").instant();
@@ -119,10 +119,12 @@ TEST(ViewItemStatement, DayCountsOutsideTheRepresentableYearsOpenTheWindow) {
         {ViewKind::Datebook, "-9223372036854775808", false},
         {ViewKind::Done, "-9223372036854775808", false},
         {ViewKind::Done, "9223372036854775807", false},
-        {ViewKind::Upcoming, "106752", false},  // past 2262
-        {ViewKind::Done, "106752", true},       // 1732 is still representable
-        {ViewKind::Done, "-200000", false},
-        {ViewKind::Upcoming, "-200000", false},
+        {ViewKind::Upcoming, "2913012", true},   // 9999-12-31
+        {ViewKind::Upcoming, "2913013", false},  // past 9999
+        {ViewKind::Done, "739412", true},       // 0000-01-01
+        {ViewKind::Done, "739413", false},     // before the year 0000
+        {ViewKind::Done, "-2913013", false},
+        {ViewKind::Upcoming, "-739413", false},
     };
     for (const auto& c : cases) {
         auto statement = build_view_item_statement(make_view(c.kind, c.days), "", now);
@@ -132,7 +134,8 @@ TEST(ViewItemStatement, DayCountsOutsideTheRepresentableYearsOpenTheWindow) {
         EXPECT_NE(statement.sql.find(kept), std::string::npos) << c.days;
     }
     EXPECT_EQ(day_window_bound(now, 86000, false), "2259-11-26T12:00:00+00:00");
-    EXPECT_EQ(day_window_bound(now, 106000, true), "1734-03-23T12:00:00+00:00");
+    EXPECT_EQ(day_window_bound(now, 2913012, false), "9999-12-31T12:00:00+00:00");
+    EXPECT_EQ(day_window_bound(now, 739412, true), "0000-01-01T12:00:00+00:00");
     EXPECT_EQ(day_window_bound(now, std::numeric_limits<std::int64_t>::min(), true), std::nullopt);
 }
 
@@ -141,7 +144,7 @@ TEST(ViewItemStatement, BoundKeepsTheTimeOfDayWithTheOffsetAtThatInstant) {
     reload_time_zone();
     SysTime now = at("2024-03-30T12:00:00+01:00").instant();
     EXPECT_EQ(day_window_bound(now, 1, false), "2024-03-31T13:00:00+02:00");
-    EXPECT_EQ(day_window_bound(now + Nanoseconds{1'500'000}, 1, true),
+    EXPECT_EQ(day_window_bound(now + std::chrono::microseconds{1'500}, 1, true),
               "2024-03-29T12:00:00.001500+01:00");
     setenv("TZ", "UTC", 1);
     reload_time_zone();

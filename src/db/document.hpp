@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/document_settings.hpp"
+#include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "util/error.hpp"
 
@@ -50,6 +54,23 @@ public:
     Result<std::string> backup();
     // A passive write-ahead-log checkpoint.
     Status checkpoint();
+
+    // ---- Macros and macro variables ----
+
+    // Every macro, in list order (sort order, then id).
+    Result<std::vector<StoredMacro>> list_macros();
+    // Stores a macro: updates the row with `id` (returning that id even when no
+    // row has it) or, without an id, inserts it at the end of the list and returns
+    // the new id. The name and the key binding are trimmed, the source is kept as
+    // given; neither the source nor the binding is checked here.
+    Result<std::int64_t> save_macro(std::optional<std::int64_t> id, std::string_view name,
+                                    std::string_view source, std::string_view key_binding);
+    // The persistent %% variables. Names are upper-cased as the interpreter writes
+    // them; of rows that differ only in case, the one read last wins.
+    Result<StoredMacroVariables> load_macro_variables();
+    // Replaces every stored variable with `variables` in one transaction; on
+    // failure the previous variables stay.
+    Status save_macro_variables(const StoredMacroVariables& variables);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

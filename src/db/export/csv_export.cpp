@@ -1,6 +1,8 @@
 #include "db/export/csv_export.hpp"
 
-#include "db/export/escapers.hpp"
+#include <optional>
+#include <string_view>
+
 #include "db/export/export_values.hpp"
 #include "util/numbers.hpp"
 
@@ -8,27 +10,62 @@ namespace zq {
 
 namespace {
 
-// Each value as "name=number", "name=date" or "name=", joined with "; ".
-// Names and values are not escaped here; the whole field is quoted.
-std::string values_text(const Item& item) {
-    std::string text;
-    for (const ItemValue& value : item.values) {
-        if (!text.empty())
-            text += "; ";
-        text += value.category_name;
-        text += '=';
-        if (value.numeric) {
-            text += format_double(*value.numeric);
-        } else if (value.date) {
-            text += *value.date;
-        }
+// The inside of a quoted field: every double quote doubled, as `csv_quote`
+// does. Fields are escaped straight into the output, so an export of many
+// items builds no text per field.
+void append_escaped(std::string& out, std::string_view text) {
+    std::size_t start = 0;
+    for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
+         quote = text.find('"', start)) {
+        out.append(text, start, quote + 1 - start);
+        out += '"';
+        start = quote + 1;
     }
-    return text;
+    out.append(text, start);
 }
 
 void append_quoted(std::string& out, std::string_view text) {
-    out += csv_quote(text);
-    out += ',';
+    out += '"';
+    append_escaped(out, text);
+    out += "\",";
+}
+
+// Each value as "name=number", "name=date" or "name=", joined with "; ", all
+// in one quoted field (names and values are not escaped beyond that).
+void append_values(std::string& out, const Item& item) {
+    out += '"';
+    bool first = true;
+    for (const ItemValue& value : item.values) {
+        if (!first)
+            out += "; ";
+        first = false;
+        append_escaped(out, value.category_name);
+        out += '=';
+        if (value.numeric) {
+            out += format_double(*value.numeric);
+        } else if (value.date) {
+            append_escaped(out, *value.date);
+        }
+    }
+    out += "\",";
+}
+
+// `item_category_names` of the item as one quoted field (the separator goes
+// only after a name that wrote something, as there).
+void append_categories(std::string& out, const Item& item) {
+    out += '"';
+    const std::size_t start = out.size();
+    for (const Category& category : item.categories) {
+        if (out.size() > start)
+            out += ", ";
+        append_escaped(out, category.name);
+    }
+    out += '"';
+}
+
+// A stored date-time, or an empty quoted field when there is none.
+void append_quoted_date(std::string& out, const std::optional<std::string>& text) {
+    append_quoted(out, text ? std::string_view(*text) : std::string_view());
 }
 
 void append_item_line(std::string& out, const Item& item) {
@@ -38,15 +75,15 @@ void append_item_line(std::string& out, const Item& item) {
     append_quoted(out, item.note);
     append_integer(out, item.priority);
     out += ',';
-    append_quoted(out, item.when.value_or(""));
-    append_quoted(out, item.done.value_or(""));
-    append_quoted(out, item.alarm.value_or(""));
+    append_quoted_date(out, item.when);
+    append_quoted_date(out, item.done);
+    append_quoted_date(out, item.alarm);
     if (auto value = item_export_value(item))
         out += format_double(*value);
     out += ',';
-    append_quoted(out, values_text(item));
+    append_values(out, item);
     append_quoted(out, item.recurrence);
-    out += csv_quote(item_category_names(item));
+    append_categories(out, item);
     out += '\n';
 }
 
@@ -55,7 +92,7 @@ void append_item_line(std::string& out, const Item& item) {
 std::string export_csv(const View&, std::span<const Item> items) {
     std::string out = kCsvExportHeader;
     out += '\n';
-    out.reserve(out.size() + items.size() * 160);
+    out.reserve(out.size() + items.size() * 128);
     for (const Item& item : items) append_item_line(out, item);
     return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/document_settings.hpp"
+#include "db/item_patch.hpp"
 #include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
@@ -57,6 +58,107 @@ public:
     Result<std::string> backup();
     // A passive write-ahead-log checkpoint.
     Status checkpoint();
+
+    // ---- Automatic filing ----
+    // Files the item into every category one of whose comma-separated match
+    // phrases occurs in `text` (lower-cased, anywhere, also inside a word),
+    // replacing the item's automatic assignments. Opens no transaction: callers
+    // run it inside theirs and test the automatic-filing setting themselves.
+    Status auto_file_item(std::int64_t item_id, std::string_view text);
+
+    // ---- Item capture, editing, completion and trash ----
+    // Each "now" overload reads date phrases against, and stamps its writes
+    // with, the given time instead of the local clock.
+    //
+    // Captures one typed line: trimmed ("item text cannot be empty" when blank),
+    // its when date read from a date phrase (the text is stored whole), placed
+    // last in the manual order (the trash counts) and filed by match phrases
+    // when automatic filing is on; one transaction, then the rules run.
+    Result<std::int64_t> add_item(std::string_view text);
+    Result<std::int64_t> add_item(std::string_view text, const OffsetDateTime& now);
+    // Applies the present fields of the patch in one transaction (a refused
+    // field rolls back all of them); then the value and the rules.
+    Status update_item(std::int64_t id, const ItemPatch& patch);
+    // Completes open items and reopens done ones, in the given order. Completing
+    // a recurring item with a when date creates its next occurrence, with the
+    // alarm moved along on the wall clock and the explicit and excluded
+    // assignments and explicit values copied. Ids without an item are skipped.
+    Status toggle_done(const std::vector<std::int64_t>& ids);
+    Status toggle_done(const std::vector<std::int64_t>& ids, const OffsetDateTime& now);
+    // Moves items to the trash (deletes them under the immediate policy), or
+    // with `discard` false restores them. No transaction.
+    Status discard_items(const std::vector<std::int64_t>& ids, bool discard);
+    // Deletes every item in the trash; returns how many.
+    Result<std::int64_t> empty_trash();
+    // The close-time work: empty the trash under the on-close policy, then a
+    // passive checkpoint.
+    Status close_maintenance();
+    // A date phrase read with the document's date settings: the stored text of
+    // its date-time, or none when the text names no date.
+    Result<std::optional<std::string>> parse_date_phrase(std::string_view text);
+    Result<std::optional<std::string>> parse_date_phrase(std::string_view text,
+                                                         const OffsetDateTime& now);
+    // The stored when date of an item (none when it has none); an id without an
+    // item fails with "query returned no rows".
+    Result<std::optional<std::string>> query_item_when(std::int64_t id);
+
+    // ---- Rule engine ----
+    // Brings the rule conditions of one item to a fixed point and runs the
+    // actions of its rules once each.
+    Status apply_rules(std::int64_t item_id);
+
+    // ---- Categories and category values ----
+
+    // Every category, flat: top level first, then children grouped by parent id;
+    // within a group by sort order, then by name without regard to case.
+    Result<std::vector<Category>> list_categories();
+    // Creates (no id) or edits a category after checking its name, kind, parent and
+    // values; returns its id. Nothing is changed when a check fails.
+    Result<std::int64_t> save_category(std::optional<std::int64_t> id, std::string_view name,
+                                       std::optional<std::int64_t> parent_id,
+                                       std::string_view kind, std::string_view match_text,
+                                       bool exclusive);
+    // The category of that name (trimmed, without regard to case), the default for
+    // a blank name, none when no category has the name.
+    Result<std::optional<std::int64_t>> resolve_category(std::int64_t default_id,
+                                                         std::string_view name);
+    // Sets the item's number (numeric category) or date text (date category) and
+    // assigns the category explicitly, lifting an exclusion; with neither given
+    // only the value row is removed.
+    Status set_category_value(std::int64_t item_id, std::int64_t category_id,
+                              std::optional<double> number, std::optional<std::string_view> date);
+    // `set_category_value` on the item's first assigned numeric category, else the
+    // document's lowest-id numeric category.
+    Status set_numeric_value(std::int64_t item_id, std::optional<double> number);
+    // Whether the item has the one row (item, category, explicit) / (..., excluded).
+    Result<bool> has_explicit_assignment(std::int64_t item_id, std::int64_t category_id);
+    Result<bool> has_excluded_assignment(std::int64_t item_id, std::int64_t category_id);
+    // Categories the item has a non-excluded row for and no excluded row.
+    Result<std::vector<std::int64_t>> assigned_category_ids(std::int64_t item_id);
+    // Categories the item has an excluded row for.
+    Result<std::vector<std::int64_t>> excluded_category_ids(std::int64_t item_id);
+
+    // ---- Items: loading and lookups ----
+
+    // The item with its effective categories and values; none when no item has the
+    // id. Discarded items are loaded too.
+    Result<std::optional<Item>> load_item(std::int64_t item_id);
+    // Assigned categories and all their ancestors, minus excluded ones, in NOCASE
+    // name order.
+    Result<std::vector<Category>> item_categories(std::int64_t item_id);
+    // Every value row of the item (also of categories that do not count), in NOCASE
+    // category-name order.
+    Result<std::vector<ItemValue>> item_values(std::int64_t item_id);
+    // Items not in the trash, in manual order.
+    Result<std::vector<std::int64_t>> live_item_ids();
+    // Open, live items whose alarm is at or before now (`now` as stored text).
+    Result<std::int64_t> count_due_alarms();
+    Result<std::int64_t> count_due_alarms(std::string_view now);
+    // Live items matching the filter text (a blank text matches all); a text that
+    // does not parse gives its parse error.
+    Result<std::int64_t> count_matching_items(std::string_view filter_text);
+    Result<std::int64_t> count_matching_items(std::string_view filter_text,
+                                              const OffsetDateTime& now);
 
     // ---- Macros and macro variables ----
 

@@ -22,17 +22,16 @@ namespace {
 
 // A folder for one generated document, removed at the end of the process.
 class BenchFolder {
-  public:
+public:
     BenchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "zq-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
     }
     ~BenchFolder() { std::filesystem::remove_all(path_); }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
@@ -105,8 +104,7 @@ void BM_ExportCsv(benchmark::State& state) {
     const zq::OffsetDateTime now = zq::local_now();
     for (auto _ : state) {
         auto exported = zq::export_view(*generated.document, "csv", output, std::nullopt, now);
-        if (!exported || *exported != static_cast<std::size_t>(count))
-            std::abort();
+        if (!exported || *exported != static_cast<std::size_t>(count)) std::abort();
         benchmark::DoNotOptimize(*exported);
     }
     state.SetItemsProcessed(state.iterations() * count);

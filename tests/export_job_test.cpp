@@ -19,7 +19,7 @@ using testing_support::TempDir;
 // A document with two live items and one in the trash, exported through the
 // program itself.
 class ExportJob : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_EQ(run({"doc"}).exit_status, 0);
         auto connection =

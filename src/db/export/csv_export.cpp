@@ -36,8 +36,7 @@ void append_values(std::string& out, const Item& item) {
     out += '"';
     bool first = true;
     for (const ItemValue& value : item.values) {
-        if (!first)
-            out += "; ";
+        if (!first) out += "; ";
         first = false;
         append_escaped(out, value.category_name);
         out += '=';
@@ -56,8 +55,7 @@ void append_categories(std::string& out, const Item& item) {
     out += '"';
     const std::size_t start = out.size();
     for (const Category& category : item.categories) {
-        if (out.size() > start)
-            out += ", ";
+        if (out.size() > start) out += ", ";
         append_escaped(out, category.name);
     }
     out += '"';
@@ -78,8 +76,7 @@ void append_item_line(std::string& out, const Item& item) {
     append_quoted_date(out, item.when);
     append_quoted_date(out, item.done);
     append_quoted_date(out, item.alarm);
-    if (auto value = item_export_value(item))
-        out += format_double(*value);
+    if (auto value = item_export_value(item)) out += format_double(*value);
     out += ',';
     append_values(out, item);
     append_quoted(out, item.recurrence);

@@ -5,11 +5,9 @@
 namespace zq {
 
 std::optional<double> item_export_value(const Item& item) {
-    if (item.value)
-        return item.value;
+    if (item.value) return item.value;
     for (const ItemValue& value : item.values) {
-        if (value.numeric)
-            return value.numeric;
+        if (value.numeric) return value.numeric;
     }
     return std::nullopt;
 }

@@ -43,11 +43,9 @@ Result<View> pick_export_view(const std::vector<View>& views,
     for (const View& view : views) {
         const bool chosen =
             view_name ? nocase_equal(view.name, *view_name) : view.name == kDefaultViewName;
-        if (chosen)
-            return view;
+        if (chosen) return view;
     }
-    if (view_name)
-        return Error::format("view {} does not exist", *view_name);
+    if (view_name) return Error::format("view {} does not exist", *view_name);
     return Error("All Items view is missing");
 }
 

@@ -32,8 +32,7 @@ void append_values(std::string& out, const Item& item) {
     out += '{';
     bool first = true;
     for (const ItemValue& value : item.values) {
-        if (!first)
-            out += ',';
+        if (!first) out += ',';
         first = false;
         out += json_string(value.category_name);
         out += ':';
@@ -82,8 +81,7 @@ std::string export_json(const View&, std::span<const Item> items) {
     std::string out = "[\n";
     out.reserve(items.size() * 240 + 8);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            out += ",\n";
+        if (i > 0) out += ",\n";
         append_item_object(out, items[i]);
     }
     out += "\n]\n";

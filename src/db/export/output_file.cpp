@@ -20,12 +20,10 @@ Error write_error(const std::string& path, int error_number) {
 
 Status write_output_file(const std::string& path, std::string_view contents) {
     // The C library would silently cut the path at the NUL and write elsewhere.
-    if (path.find('\0') != std::string::npos)
-        return write_error(path, EINVAL);
+    if (path.find('\0') != std::string::npos) return write_error(path, EINVAL);
 
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return write_error(path, errno);
+    if (fd < 0) return write_error(path, errno);
 
     // One write call normally takes the whole text; a short write (a signal, a
     // full disk) is continued so that a cut-off file is never reported as written.
@@ -33,16 +31,14 @@ Status write_output_file(const std::string& path, std::string_view contents) {
     while (written < contents.size()) {
         const ssize_t count = ::write(fd, contents.data() + written, contents.size() - written);
         if (count < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             const int error_number = errno;
             ::close(fd);
             return write_error(path, error_number);
         }
         written += static_cast<std::size_t>(count);
     }
-    if (::close(fd) != 0)
-        return write_error(path, errno);
+    if (::close(fd) != 0) return write_error(path, errno);
     return success();
 }
 

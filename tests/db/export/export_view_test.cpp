@@ -60,7 +60,7 @@ TEST(ExportFormatWord, RefusesEveryOtherWordAsTyped) {
 }
 
 class ExportView : public testing_support::ViewDocument {
-  protected:
+protected:
     OffsetDateTime now() { return *parse_rfc3339("2024-03-01T12:00:00+00:00"); }
 
     Result<std::size_t> run(const std::string& format, const std::optional<std::string>& view,

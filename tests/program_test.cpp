@@ -48,7 +48,7 @@ TEST_F(ProgramTest, ExitStatusesAndStreams) {
         {{"--demo", "--export", "csv", "--output", "o"}, 1, "",
          "Error: demo items are not available yet\n"},
         {{"--preset", "accounts"}, 1, "", "Error: presets are not available yet\n"},
-        {{"--export", "csv", "--output", "o.csv"}, 1, "", "Error: export is not available yet\n"},
+        {{"--export", "csv", "--output", "o.csv"}, 0, "Exported 0 item(s) to o.csv\n", ""},
         {{}, 0, "", ""},
     };
     for (const auto& c : cases) {

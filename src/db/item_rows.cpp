@@ -1,0 +1,58 @@
+#include "db/item_rows.hpp"
+
+#include "db/enum_column.hpp"
+
+namespace zq {
+
+Result<Item> read_item_row(const sql::Statement& row) {
+    Item item;
+    ZQ_TRY(item.id, row.column_int64(0));
+    ZQ_TRY(item.text, row.column_text(1));
+    ZQ_TRY(item.note, row.column_text(2));
+    ZQ_TRY(item.priority, row.column_int64(3));
+    ZQ_TRY(item.when, row.column_optional_text(4));
+    ZQ_TRY(item.done, row.column_optional_text(5));
+    ZQ_TRY(item.alarm, row.column_optional_text(6));
+    ZQ_TRY(item.value, row.column_optional_double(7));
+    ZQ_TRY(item.created_at, row.column_text(8));
+    ZQ_TRY(item.updated_at, row.column_text(9));
+    ZQ_TRY(item.discarded, row.column_bool(10));
+    ZQ_TRY(item.recurrence, row.column_text(11));
+    return item;
+}
+
+Result<ItemValue> read_item_value_row(const sql::Statement& row) {
+    ItemValue value;
+    ZQ_TRY(value.category_id, row.column_int64(0));
+    ZQ_TRY(value.category_name, row.column_text(1));
+    ZQ_TRY(value.kind, parse_enum_column(row, 2, category_kind_from_text));
+    ZQ_TRY(value.numeric, row.column_optional_double(3));
+    ZQ_TRY(value.date, row.column_optional_text(4));
+    ZQ_TRY(value.assignment, row.column_text(5));
+    return value;
+}
+
+Result<ItemTextRow> read_item_text_row(const sql::Statement& row) {
+    ItemTextRow text_row;
+    ZQ_TRY(text_row.id, row.column_int64(0));
+    ZQ_TRY(text_row.text, row.column_text(1));
+    return text_row;
+}
+
+Result<std::int64_t> read_id_row(const sql::Statement& row) {
+    return row.column_int64(0);
+}
+
+void attach_item_details(Item& item, std::vector<Category> categories,
+                         std::vector<ItemValue> values) {
+    for (const auto& value : values) {
+        if (value.numeric) {
+            item.value = value.numeric;
+            break;
+        }
+    }
+    item.categories = std::move(categories);
+    item.values = std::move(values);
+}
+
+}  // namespace zq

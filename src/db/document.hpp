@@ -8,6 +8,7 @@
 
 #include "db/category_rule.hpp"
 #include "db/document_settings.hpp"
+#include "db/item_patch.hpp"
 #include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
@@ -162,6 +163,42 @@ public:
     Status toggle_prerequisite(std::int64_t item_id, std::int64_t prerequisite_id);
     // Prerequisites of the item that are not done (trashed ones included).
     Result<std::int64_t> count_open_prerequisites(std::int64_t item_id);
+
+    // ---- Item capture, editing, completion and trash ----
+    // Each "now" overload reads date phrases against, and stamps its writes
+    // with, the given time instead of the local clock.
+    //
+    // Captures one typed line: trimmed ("item text cannot be empty" when blank),
+    // its when date read from a date phrase (the text is stored whole), placed
+    // last in the manual order (the trash counts) and filed by match phrases
+    // when automatic filing is on; one transaction, then the rules run.
+    Result<std::int64_t> add_item(std::string_view text);
+    Result<std::int64_t> add_item(std::string_view text, const OffsetDateTime& now);
+    // Applies the present fields of the patch in one transaction (a refused
+    // field rolls back all of them); then the value and the rules.
+    Status update_item(std::int64_t id, const ItemPatch& patch);
+    // Completes open items and reopens done ones, in the given order. Completing
+    // a recurring item with a when date creates its next occurrence, with the
+    // alarm moved along on the wall clock and the explicit and excluded
+    // assignments and explicit values copied. Ids without an item are skipped.
+    Status toggle_done(const std::vector<std::int64_t>& ids);
+    Status toggle_done(const std::vector<std::int64_t>& ids, const OffsetDateTime& now);
+    // Moves items to the trash (deletes them under the immediate policy), or
+    // with `discard` false restores them. No transaction.
+    Status discard_items(const std::vector<std::int64_t>& ids, bool discard);
+    // Deletes every item in the trash; returns how many.
+    Result<std::int64_t> empty_trash();
+    // The close-time work: empty the trash under the on-close policy, then a
+    // passive checkpoint.
+    Status close_maintenance();
+    // A date phrase read with the document's date settings: the stored text of
+    // its date-time, or none when the text names no date.
+    Result<std::optional<std::string>> parse_date_phrase(std::string_view text);
+    Result<std::optional<std::string>> parse_date_phrase(std::string_view text,
+                                                         const OffsetDateTime& now);
+    // The stored when date of an item (none when it has none); an id without an
+    // item fails with "query returned no rows".
+    Result<std::optional<std::string>> query_item_when(std::int64_t id);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "date/time_of_day.hpp"
 #include "util/numbers.hpp"
 #include "util/unicode.hpp"
 
@@ -26,20 +27,6 @@ enum SettingIndex : std::size_t {
 };
 
 std::string bool_text(bool value) { return value ? "true" : "false"; }
-
-// Reads one or two ASCII digits at the front of `text` and removes them.
-Result<int> take_one_or_two_digits(std::string_view& text) {
-    if (text.empty()) return Error("premature end of input");
-    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!is_digit(text.front())) return Error("input contains invalid characters");
-    int value = text.front() - '0';
-    text.remove_prefix(1);
-    if (!text.empty() && is_digit(text.front())) {
-        value = value * 10 + (text.front() - '0');
-        text.remove_prefix(1);
-    }
-    return value;
-}
 
 }  // namespace
 
@@ -80,19 +67,6 @@ Result<DocumentSettings> parse_document_settings(const DocumentSettingTexts& tex
     settings.report_headers = parse_yes_no(texts[kReportHeadersIndex]);
     ZQ_TRY_STATUS(validate_settings(settings));
     return settings;
-}
-
-Status parse_time_of_day(std::string_view text) {
-    std::string_view rest = text;
-    ZQ_TRY(int hours, take_one_or_two_digits(rest));
-    if (hours > 23) return Error("input is out of range");
-    if (rest.empty()) return Error("premature end of input");
-    if (rest.front() != ':') return Error("input contains invalid characters");
-    rest.remove_prefix(1);
-    ZQ_TRY(int minutes, take_one_or_two_digits(rest));
-    if (minutes > 59) return Error("input is out of range");
-    if (!rest.empty()) return Error("trailing input");
-    return success();
 }
 
 Status validate_settings(const DocumentSettings& settings) {

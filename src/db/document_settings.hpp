@@ -73,10 +73,6 @@ Result<DocumentSettings> parse_document_settings(const DocumentSettingTexts& tex
 // time error as cause); the tab width must lie in 1..16.
 Status validate_settings(const DocumentSettings& settings);
 
-// A complete "%H:%M" time of day: one or two digits of hours 0-23, a colon, one
-// or two digits of minutes 0-59.
-Status parse_time_of_day(std::string_view text);
-
 // True for "1", "on", "yes", "true" or "done" after trimming and lower-casing;
 // false for anything else, the empty text included.
 bool parse_yes_no(std::string_view text);

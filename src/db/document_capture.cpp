@@ -1,0 +1,157 @@
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "date/natural_language/date_phrase.hpp"
+#include "date/recurrence/recurrence.hpp"
+#include "db/document.hpp"
+#include "db/write_clock.hpp"
+#include "util/unicode.hpp"
+
+namespace zq {
+
+namespace {
+
+constexpr const char* kEmptyTextMessage = "item text cannot be empty";
+
+DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
+    DatePhraseSettings phrase;
+    phrase.default_time = settings.default_time;
+    phrase.morning_time = settings.morning_time;
+    phrase.afternoon_time = settings.afternoon_time;
+    phrase.evening_time = settings.evening_time;
+    phrase.date_order = settings.date_order;
+    phrase.week_start = settings.week_start;
+    return phrase;
+}
+
+Result<std::int64_t> capture(Document& document, std::string_view typed, const WriteClock& clock) {
+    const std::string text(trim(typed));
+    if (text.empty())
+        return Error(kEmptyTextMessage);
+    ZQ_TRY(DocumentSettings settings, document.load_settings());
+    ZQ_TRY(std::optional<std::string> when, document.parse_date_phrase(text, clock.now()));
+
+    auto& connection = document.connection();
+    ZQ_TRY(std::int64_t id, sql::with_write_transaction(connection, [&]() -> Result<std::int64_t> {
+               {
+                   ZQ_TRY(auto insert,
+                          connection.prepare("INSERT INTO items(text,when_at,created_at,updated_at,"
+                                             "sort_order) VALUES(?1,?2,?3,?3,(SELECT "
+                                             "COALESCE(MAX(sort_order),0)+1 FROM items))"));
+                   insert.bind_all(text, when, clock.stamp());
+                   ZQ_TRY_STATUS(insert.run());
+               }
+               const std::int64_t new_id = connection.last_insert_rowid();
+               if (settings.automatic_filing)
+                   ZQ_TRY_STATUS(document.auto_file_item(new_id, text));
+               return new_id;
+           }));
+    // The item stays captured even when the rules fail.
+    ZQ_TRY_STATUS(document.apply_rules(id));
+    return id;
+}
+
+// One field of an edit; every such statement also stamps `updated_at`.
+template <typename Value>
+Status update_column(sql::Connection& connection, const char* sql, const Value& value,
+                     std::int64_t id) {
+    ZQ_TRY(auto update, connection.prepare(sql));
+    update.bind_all(value, now_rfc3339(), id);
+    return update.run();
+}
+
+// A recurrence must step from the date it will recur from: the patch's new
+// when date, none when the patch clears it, else the stored one.
+Status check_recurrence(Document& document, std::int64_t id, const ItemPatch& patch,
+                        std::string_view recurrence) {
+    std::optional<std::string> reference;
+    if (patch.when.present()) {
+        reference = patch.when.value();
+    } else {
+        ZQ_TRY(reference, document.query_item_when(id));
+    }
+    if (!reference)
+        return success();
+    ZQ_TRY_STATUS(next_occurrence(*reference, recurrence));
+    return success();
+}
+
+}  // namespace
+
+Result<std::int64_t> Document::add_item(std::string_view text) {
+    return capture(*this, text, WriteClock());
+}
+
+Result<std::int64_t> Document::add_item(std::string_view text, const OffsetDateTime& now) {
+    return capture(*this, text, WriteClock(now));
+}
+
+Status Document::update_item(std::int64_t id, const ItemPatch& patch) {
+    ZQ_TRY(DocumentSettings settings, load_settings());
+    ZQ_TRY_STATUS(sql::with_write_transaction(connection_, [&]() -> Status {
+        if (patch.text) {
+            const std::string text(trim(*patch.text));
+            if (text.empty())
+                return Error(kEmptyTextMessage);
+            ZQ_TRY_STATUS(update_column(
+                connection_, "UPDATE items SET text=?1,updated_at=?2 WHERE id=?3", text, id));
+            if (settings.automatic_filing)
+                ZQ_TRY_STATUS(auto_file_item(id, text));
+        }
+        if (patch.note) {
+            ZQ_TRY_STATUS(update_column(connection_,
+                                        "UPDATE items SET note=?1,updated_at=?2 WHERE id=?3",
+                                        *patch.note, id));
+        }
+        if (patch.priority) {
+            const std::int64_t priority = std::clamp<std::int64_t>(*patch.priority, 1, 5);
+            ZQ_TRY_STATUS(update_column(connection_,
+                                        "UPDATE items SET priority=?1,updated_at=?2 WHERE id=?3",
+                                        priority, id));
+        }
+        if (patch.when.present()) {
+            ZQ_TRY_STATUS(update_column(connection_,
+                                        "UPDATE items SET when_at=?1,updated_at=?2 WHERE id=?3",
+                                        patch.when.value(), id));
+        }
+        if (patch.alarm.present()) {
+            ZQ_TRY_STATUS(update_column(connection_,
+                                        "UPDATE items SET alarm_at=?1,updated_at=?2 WHERE id=?3",
+                                        patch.alarm.value(), id));
+        }
+        if (patch.recurrence) {
+            const std::string recurrence(trim(*patch.recurrence));
+            if (!recurrence.empty())
+                ZQ_TRY_STATUS(check_recurrence(*this, id, patch, recurrence));
+            ZQ_TRY_STATUS(update_column(connection_,
+                                        "UPDATE items SET recurrence=?1,updated_at=?2 WHERE id=?3",
+                                        recurrence, id));
+        }
+        return success();
+    }));
+    // PENDING: if (patch.value.present()) ZQ_TRY_STATUS(set_numeric_value(id,
+    // patch.value.value()));
+    return apply_rules(id);
+}
+
+Result<std::optional<std::string>> Document::parse_date_phrase(std::string_view text) {
+    return parse_date_phrase(text, local_now());
+}
+
+Result<std::optional<std::string>> Document::parse_date_phrase(std::string_view text,
+                                                               const OffsetDateTime& now) {
+    ZQ_TRY(DocumentSettings settings, load_settings());
+    return parse_natural_datetime(text, date_phrase_settings(settings), now);
+}
+
+Result<std::optional<std::string>> Document::query_item_when(std::int64_t id) {
+    ZQ_TRY(auto select, connection_.prepare("SELECT when_at FROM items WHERE id=?1"));
+    select.bind(1, id);
+    ZQ_TRY_STATUS(select.step_row());
+    return select.column_optional_text(0);
+}
+
+}  // namespace zq

@@ -12,6 +12,7 @@
 #include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
+#include "model/view/view.hpp"
 #include "util/error.hpp"
 #include "util/local_time.hpp"
 
@@ -199,6 +200,36 @@ public:
     // The stored when date of an item (none when it has none); an id without an
     // item fails with "query returned no rows".
     Result<std::optional<std::string>> query_item_when(std::int64_t id);
+
+    // ---- Views ----
+
+    // Every view with its columns and sections, by sort_order and then name. A
+    // view without stored columns gets the four standard columns.
+    Result<std::vector<View>> load_views();
+    // Checks and stores a view as typed in the view form; without an id a new
+    // view is created at the end of the list. Returns the view's id. Nothing is
+    // stored when any check fails.
+    Result<std::int64_t> save_view(std::optional<std::int64_t> id, std::string_view name,
+                                   std::string_view kind, std::string_view filter_value,
+                                   std::string_view sort_key, bool show_done,
+                                   std::string_view filter_expr, std::string_view columns_text,
+                                   std::string_view sections_text);
+    // Deletes a view with its columns and sections; the last view stays.
+    Status delete_view(std::int64_t id);
+    // Moves a view `delta` places in the list (negative: towards the front).
+    Status move_view(std::int64_t id, std::int64_t delta);
+
+    // ---- View item query ----
+
+    // The items the view shows, in display order: the view's statement (kind, day
+    // window or category, show-done flag, the search text as a LIKE pattern, sort
+    // key), each row completed with its categories and values, then the view's
+    // saved filter and the sort by a category value. `now` is the current local
+    // time for the day windows and the filter.
+    Result<std::vector<Item>> list_view_items(const View& view, std::string_view search,
+                                              const OffsetDateTime& now);
+    // The same at the current local time.
+    Result<std::vector<Item>> list_view_items(const View& view, std::string_view search);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

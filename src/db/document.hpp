@@ -9,6 +9,7 @@
 #include "db/category_rule.hpp"
 #include "db/document_settings.hpp"
 #include "db/item_patch.hpp"
+#include "db/presets/preset_kind.hpp"
 #include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
@@ -17,6 +18,8 @@
 #include "util/local_time.hpp"
 
 namespace zq {
+
+struct PresetDefinition;
 
 // The open document: one SQLite file and its connection. Every operation on the
 // document's content is an operation of this class; each lives in its own
@@ -230,6 +233,24 @@ public:
                                               const OffsetDateTime& now);
     // The same at the current local time.
     Result<std::vector<Item>> list_view_items(const View& view, std::string_view search);
+
+    // ---- Presets and demo items ----
+
+    // Captures the five demo sentences through `add_item` (date phrases, filing
+    // and rules act on them) when the document has no item at all, trash
+    // included; otherwise does nothing. Captures before a failing one stay.
+    Status seed_sample_items();
+    Status seed_sample_items(const OffsetDateTime& now);
+    // Turns a new document (see `created`) into the workspace of `kind`: the
+    // definition is validated, then in one transaction the content is replaced
+    // by the workspace's categories, views, rules, macros and items (no filing,
+    // no rules run) and its title, description and preset name are recorded.
+    // Every stored time is the one `now`. Afterwards the document is no longer new.
+    Status apply_preset(PresetKind kind);
+    Status apply_preset(PresetKind kind, const OffsetDateTime& now);
+    // `apply_preset` for any definition, recorded under `preset_name`.
+    Status apply_preset_definition(const PresetDefinition& definition,
+                                   std::string_view preset_name, const OffsetDateTime& now);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

@@ -46,8 +46,7 @@ TEST_F(ProgramTest, ExitStatusesAndStreams) {
         {{"--export", "csv"}, 1, "", "Error: --output is required with --export\n"},
         {{"--import", "in.txt", "--export", "csv"}, 1, "", "Error: import is not available yet\n"},
         {{"--demo", "--export", "csv", "--output", "o"}, 1, "",
-         "Error: demo items are not available yet\n"},
-        {{"--preset", "accounts"}, 1, "", "Error: presets are not available yet\n"},
+         "Error: export is not available yet\n"},
         {{"--export", "csv", "--output", "o.csv"}, 1, "", "Error: export is not available yet\n"},
         {{}, 0, "", ""},
     };

@@ -20,13 +20,11 @@ bool within_stored_years(LocalTime wall) {
 std::optional<std::string> next_occurrence_alarm(const std::optional<std::string>& alarm,
                                                  std::string_view when,
                                                  std::string_view next_when) {
-    if (!alarm)
-        return std::nullopt;
+    if (!alarm) return std::nullopt;
     auto alarm_time = parse_rfc3339(*alarm);
     auto when_time = parse_rfc3339(when);
     auto next_time = parse_rfc3339(next_when);
-    if (!alarm_time || !when_time || !next_time)
-        return std::nullopt;
+    if (!alarm_time || !when_time || !next_time) return std::nullopt;
 
     // Checked arithmetic: two texts centuries apart differ by more than the
     // nanosecond count holds.
@@ -38,8 +36,7 @@ std::optional<std::string> next_occurrence_alarm(const std::optional<std::string
         return std::nullopt;
     }
     const LocalTime wall{Nanoseconds{shifted}};
-    if (!within_stored_years(wall))
-        return std::nullopt;
+    if (!within_stored_years(wall)) return std::nullopt;
     return format_rfc3339(resolve_local(wall).earliest);
 }
 

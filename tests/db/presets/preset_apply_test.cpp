@@ -24,7 +24,7 @@ using testing::ScopedTimeZone;
 using testing_support::TempDir;
 
 class PresetApplyTest : public ::testing::Test {
-  protected:
+protected:
     Document open(const std::string& name = "preset.qdrl") {
         auto opened = Document::open(dir.file(name));
         EXPECT_TRUE(opened.ok()) << opened.error().chain_text();
@@ -158,8 +158,7 @@ TEST_F(PresetApplyTest, EachWorkspaceIsStoredAsDefined) {
                                       item.done ? now_text : "NULL", item.recurrence, now_text,
                                       now_text, std::to_string(i), "NULL", "0"});
             assignment_count += item.categories.size();
-            if (item.value)
-                ++value_count;
+            if (item.value) ++value_count;
         }
         EXPECT_EQ(rows(document,
                        "SELECT text,note,priority,when_at,COALESCE(done_at,'NULL'),recurrence,"
@@ -186,6 +185,58 @@ TEST_F(PresetApplyTest, EachWorkspaceIsStoredAsDefined) {
         EXPECT_EQ(*document.get_meta("document.description", ""), definition.description);
         EXPECT_EQ(*document.get_meta("preset.name", ""), preset_kind_name(kind));
         EXPECT_EQ(*document.get_meta("preset.version", ""), "2");
+    }
+}
+
+// The workspaces' rules run only once the engine runs (the session starts with a
+// run over every live item); these are the conditional rows that first run gives.
+TEST_F(PresetApplyTest, FirstRuleRunGivesTheConditionalRows) {
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::pair<PresetKind, Rows> cases[] = {
+        {PresetKind::Accounts, {{"3", "Status Report"}, {"4", "Status Report"}}},
+        {PresetKind::Study,
+         {{"0", "Cards"}, {"1", "Cards"}, {"2", "Cards"}, {"3", "Cards"}, {"4", "Cards"}}},
+        {PresetKind::Planner,
+         {{"0", "Next Actions"},
+          {"1", "Next Actions"},
+          {"2", "Next Actions"},
+          {"2", "Scheduled Activity"},
+          {"3", "Next Actions"},
+          {"3", "Scheduled Activity"}}},
+        {PresetKind::Recipes,
+         {{"0", "Quick"},
+          {"0", "Recipes"},
+          {"1", "Quick"},
+          {"1", "Recipes"},
+          {"2", "Recipes"},
+          {"3", "Recipes"},
+          {"4", "Recipes"}}},
+        {PresetKind::Rides,
+         {{"0", "Rides"},
+          {"1", "Rides"},
+          {"2", "Rides"},
+          {"3", "Rides"},
+          {"4", "Maintenance"},
+          {"5", "Maintenance"}}},
+        {PresetKind::People,
+         {{"0", "People Records"}, {"1", "People Records"}, {"2", "Goals"}, {"3", "Reviews"}}},
+    };
+    for (const auto& [kind, expected] : cases) {
+        SCOPED_TRACE(std::string(preset_kind_name(kind)));
+        Document document = open(std::string(preset_kind_name(kind)) + ".qdrl");
+        ASSERT_TRUE(document.apply_preset(kind, now).ok());
+        EXPECT_EQ(count(document,
+                        "SELECT COUNT(*) FROM item_categories "
+                        "WHERE assignment='conditional'"),
+                  0);
+        auto ran = document.apply_rules_to_all(now);
+        ASSERT_TRUE(ran.ok()) << ran.error().chain_text();
+        EXPECT_EQ(rows(document,
+                       "SELECT i.sort_order,c.name FROM item_categories ic "
+                       "JOIN items i ON i.id=ic.item_id JOIN categories c ON c.id=ic.category_id "
+                       "WHERE ic.assignment='conditional' ORDER BY i.sort_order,c.name"),
+                  expected);
+        EXPECT_EQ(count(document, "SELECT COUNT(*) FROM rule_conflicts"), 0);
     }
 }
 

@@ -1,5 +1,11 @@
 #include "jobs.hpp"
 
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "db/export/export_view.hpp"
+
 namespace zq {
 
 // Neither job prints anything; the program goes on as asked afterwards.
@@ -11,9 +17,12 @@ Status run_import_job(Document&, const std::string&) {
     return Error("import is not available yet");
 }
 
-Status run_export_job(Document&, const std::string&, const std::string&,
-                      const std::optional<std::string>&) {
-    return Error("export is not available yet");
+Status run_export_job(Document& document, const std::string& format, const std::string& output_path,
+                      const std::optional<std::string>& view) {
+    ZQ_TRY(std::size_t count, export_view(document, format, output_path, view));
+    const std::string line = fmt::format("Exported {} item(s) to {}\n", count, output_path);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return success();
 }
 
 // Until the session exists, a run without a job only opens (and creates) the document.

@@ -45,9 +45,9 @@ TEST_F(ProgramTest, ExitStatusesAndStreams) {
         {{"one", "two"}, 2, "", "two"},
         {{"--export", "csv"}, 1, "", "Error: --output is required with --export\n"},
         {{"--import", "in.txt", "--export", "csv"}, 1, "", "Error: import is not available yet\n"},
-        {{"--demo", "--export", "csv", "--output", "o"}, 1, "",
-         "Error: export is not available yet\n"},
-        {{"--export", "csv", "--output", "o.csv"}, 1, "", "Error: export is not available yet\n"},
+        {{"--export", "csv", "--output", "o.csv"}, 0, "Exported 0 item(s) to o.csv\n", ""},
+        // The demo items are captured before the export runs.
+        {{"--demo", "--export", "csv", "--output", "o"}, 0, "Exported 5 item(s) to o\n", ""},
         {{}, 0, "", ""},
     };
     for (const auto& c : cases) {
@@ -157,8 +157,8 @@ TEST_F(ProgramTest, FailingOpenPrintsTheErrorChain) {
 TEST_F(ProgramTest, BadSettingsAndBackupOnOpen) {
     ASSERT_EQ(run({"doc"}).exit_status, 0);
     {
-        auto connection = sql::Connection::open((work.path() / "doc.qdrl").string(),
-                                                SQLITE_OPEN_READWRITE);
+        auto connection =
+            sql::Connection::open((work.path() / "doc.qdrl").string(), SQLITE_OPEN_READWRITE);
         ASSERT_TRUE(connection.ok());
         ASSERT_TRUE(connection
                         ->execute("INSERT INTO meta VALUES ('document.backup_on_open', 'on');"
@@ -170,8 +170,8 @@ TEST_F(ProgramTest, BadSettingsAndBackupOnOpen) {
     EXPECT_EQ(result.err, "Error: unsupported DateOrder \"Dmy\"\n");
     EXPECT_FALSE(exists("doc.qdrl.bak"));
     {
-        auto connection = sql::Connection::open((work.path() / "doc.qdrl").string(),
-                                                SQLITE_OPEN_READWRITE);
+        auto connection =
+            sql::Connection::open((work.path() / "doc.qdrl").string(), SQLITE_OPEN_READWRITE);
         ASSERT_TRUE(connection.ok());
         ASSERT_TRUE(
             connection->execute("UPDATE meta SET value = 'dmy' WHERE key = 'document.date_order'")

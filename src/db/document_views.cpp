@@ -102,8 +102,8 @@ Result<std::optional<std::int64_t>> column_category_id(sql::Connection& connecti
     ZQ_TRY_STATUS(statement.step_row());
     ZQ_TRY(std::string kind, statement.column_text(0));
     if ((column.field == "date" || column.field == "numeric") && kind != column.field) {
-        return Error::format("{} column category {} is {}, not {}", column.field,
-                             *column.category, kind, column.field);
+        return Error::format("{} column category {} is {}, not {}", column.field, *column.category,
+                             kind, column.field);
     }
     return std::optional<std::int64_t>{*id};
 }
@@ -126,8 +126,8 @@ Status store_view_columns(sql::Connection& connection, std::int64_t view_id,
         insert.bind_all(view_id, column.field, category_id, column.heading,
                         static_cast<std::int64_t>(column.width), as_text(column.aggregate),
                         column.number_label, static_cast<std::int64_t>(column.decimals),
-                        column.decimal_separator, column.thousands_separator,
-                        column.negative_style, column.percent_total, column.alignment,
+                        column.decimal_separator, column.thousands_separator, column.negative_style,
+                        column.percent_total, column.alignment,
                         static_cast<std::int64_t>(position));
         ZQ_TRY_STATUS(insert.run());
     }
@@ -242,8 +242,8 @@ Status Document::delete_view(std::int64_t id) {
 
 Status Document::move_view(std::int64_t id, std::int64_t delta) {
     ZQ_TRY(auto views, load_views());
-    auto found = std::find_if(views.begin(), views.end(),
-                              [&](const View& view) { return view.id == id; });
+    auto found =
+        std::find_if(views.begin(), views.end(), [&](const View& view) { return view.id == id; });
     if (found == views.end()) return success();
     auto position = static_cast<std::size_t>(found - views.begin());
     std::size_t target = clamped_target(position, delta, views.size());

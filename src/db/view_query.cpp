@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "db/item_rows.hpp"
 #include "filter/filter_eval.hpp"
 #include "util/numbers.hpp"
 #include "util/rfc3339.hpp"
@@ -11,14 +12,27 @@ namespace zq {
 
 namespace {
 
-constexpr std::int64_t kNanosecondsPerDay = 86'400'000'000'000;
+constexpr std::int64_t kSecondsPerDay = 86'400;
 
-// The local time adds an offset of less than a day to the instant; keep that
-// much room so the wall-clock time is representable too.
-constexpr std::int64_t kRepresentableMin =
-    std::numeric_limits<std::int64_t>::min() + kNanosecondsPerDay;
-constexpr std::int64_t kRepresentableMax =
-    std::numeric_limits<std::int64_t>::max() - kNanosecondsPerDay;
+// A bound must be writable as RFC 3339 text: its local date lies in the years
+// 0000-9999. The instant is checked against those years with a day to spare
+// either side (the zone offset is less than a day), then the local year itself.
+const std::int64_t kEarliestSecond =
+    std::chrono::sys_seconds{date::sys_days{date::year{kFirstStoredYear} / 1 / 1}}
+        .time_since_epoch()
+        .count() -
+    kSecondsPerDay;
+const std::int64_t kLatestSecond =
+    std::chrono::sys_seconds{date::sys_days{date::year{kLastStoredYear + 1} / 1 / 1}}
+        .time_since_epoch()
+        .count() +
+    kSecondsPerDay;
+
+bool within_stored_years(const OffsetDateTime& time) {
+    auto year = static_cast<int>(
+        date::year_month_day{date::floor<date::days>(time.local)}.year());
+    return year >= kFirstStoredYear && year <= kLastStoredYear;
+}
 
 std::string_view order_clause(std::string_view sort_key) {
     if (sort_key == "when") return " ORDER BY i.when_at IS NULL,i.when_at,i.priority,i.sort_order";
@@ -36,15 +50,20 @@ std::int64_t view_day_count(const View& view) {
 }
 
 std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool backwards) {
+    // Whole seconds and the fraction apart, so that no step can overflow.
+    auto since_epoch = now.time_since_epoch();
+    auto whole = std::chrono::floor<std::chrono::seconds>(since_epoch);
+    auto fraction = since_epoch - whole;
     std::int64_t shift = 0;
-    std::int64_t bound = 0;
-    if (__builtin_mul_overflow(days, backwards ? -kNanosecondsPerDay : kNanosecondsPerDay,
-                               &shift) ||
-        __builtin_add_overflow(now.time_since_epoch().count(), shift, &bound) ||
-        bound < kRepresentableMin || bound > kRepresentableMax) {
+    std::int64_t second = 0;
+    if (__builtin_mul_overflow(days, backwards ? -kSecondsPerDay : kSecondsPerDay, &shift) ||
+        __builtin_add_overflow(whole.count(), shift, &second) || second < kEarliestSecond ||
+        second > kLatestSecond) {
         return std::nullopt;
     }
-    return format_rfc3339(to_local(SysTime{Nanoseconds{bound}}));
+    auto bound = to_local(SysTime{std::chrono::seconds{second} + fraction});
+    if (!within_stored_years(bound)) return std::nullopt;
+    return format_rfc3339(bound);
 }
 
 ViewItemStatement build_view_item_statement(const View& view, std::string_view search,
@@ -102,20 +121,8 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
 }
 
 Result<Item> read_view_item_row(const sql::Statement& row) {
-    Item item;
-    ZQ_TRY(item.id, row.column_int64(0));
-    ZQ_TRY(item.text, row.column_text(1));
-    ZQ_TRY(item.note, row.column_text(2));
-    ZQ_TRY(item.priority, row.column_int64(3));
-    ZQ_TRY(item.when, row.column_optional_text(4));
-    ZQ_TRY(item.done, row.column_optional_text(5));
-    ZQ_TRY(item.alarm, row.column_optional_text(6));
-    ZQ_TRY(item.value, row.column_optional_double(7));
-    ZQ_TRY(item.created_at, row.column_text(8));
-    ZQ_TRY(item.updated_at, row.column_text(9));
-    ZQ_TRY(item.discarded, row.column_bool(10));
-    ZQ_TRY(item.recurrence, row.column_text(11));
-    return item;
+    // The statement selects the item columns in the order of the item row.
+    return read_item_row(row);
 }
 
 void retain_filter_matches(std::vector<Item>& items, const FilterExpr& expr,

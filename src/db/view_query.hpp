@@ -35,8 +35,7 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
 
 // Builds the statement from the view's kind, day window or category, show-done
 // flag, the search text (a LIKE pattern; empty for none) and the sort key.
-ViewItemStatement build_view_item_statement(const View& view, std::string_view search,
-                                            SysTime now);
+ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now);
 
 // The twelve item columns of the statement; categories and values stay empty.
 Result<Item> read_view_item_row(const sql::Statement& row);

@@ -2,25 +2,12 @@
 
 #include <limits>
 
+#include "db/enum_column.hpp"
 #include "model/kinds.hpp"
 
 namespace zq {
 
 namespace {
-
-// A stored enumeration word read through its reader; a word outside the list
-// is a conversion error of the column that carries the reader's message.
-template <typename Reader>
-auto enum_column(const sql::Statement& row, int column, Reader reader)
-    -> decltype(reader(std::string_view{})) {
-    ZQ_TRY(std::string word, row.column_text(column));
-    auto value = reader(word);
-    if (!value) {
-        return std::move(value).error().context(
-            fmt::format("conversion error from type Text at index: {}", column));
-    }
-    return value;
-}
 
 template <typename T>
 Result<T> bounded_integer_column(const sql::Statement& row, int column) {
@@ -38,7 +25,7 @@ Result<View> read_view_row(const sql::Statement& row) {
     View view;
     ZQ_TRY(view.id, row.column_int64(0));
     ZQ_TRY(view.name, row.column_text(1));
-    ZQ_TRY(view.kind, enum_column(row, 2, view_kind_from_text));
+    ZQ_TRY(view.kind, parse_enum_column(row, 2, view_kind_from_text));
     ZQ_TRY(view.filter_value, row.column_text(3));
     ZQ_TRY(view.sort_key, row.column_text(4));
     ZQ_TRY(view.show_done, row.column_bool(5));
@@ -52,7 +39,7 @@ Result<ViewColumn> read_view_column_row(const sql::Statement& row) {
     ZQ_TRY(column.category, row.column_optional_text(1));
     ZQ_TRY(column.heading, row.column_text(2));
     ZQ_TRY(column.width, bounded_integer_column<std::uint16_t>(row, 3));
-    ZQ_TRY(column.aggregate, enum_column(row, 4, aggregate_from_text));
+    ZQ_TRY(column.aggregate, parse_enum_column(row, 4, aggregate_from_text));
     ZQ_TRY(column.number_label, row.column_text(5));
     ZQ_TRY(column.decimals, bounded_integer_column<std::uint8_t>(row, 6));
     ZQ_TRY(column.decimal_separator, row.column_text(7));

@@ -106,8 +106,8 @@ Result<ViewColumn> parse_column_spec(std::string_view spec) {
     ZQ_TRY_STATUS(read_field(column, *field(1)));
     column.width = field(2) ? read_width(*field(2)) : 20;
     std::string_view heading = field(3) ? trim(*field(3)) : std::string_view{};
-    column.heading = heading.empty() ? std::string(column_default_heading(column.field))
-                                     : std::string(heading);
+    column.heading =
+        heading.empty() ? std::string(column_default_heading(column.field)) : std::string(heading);
     if (field(4)) {
         ZQ_TRY_STATUS(read_aggregate(column, *field(4)));
         if (column.aggregate != Aggregate::None && !is_numeric_field(column.field)) {
@@ -115,8 +115,8 @@ Result<ViewColumn> parse_column_spec(std::string_view spec) {
         }
     }
     if ((column.field == "date" || column.field == "numeric") && !column.category) {
-        return Error::format("{} columns must name a category, for example {}[Hours]",
-                             column.field, column.field);
+        return Error::format("{} columns must name a category, for example {}[Hours]", column.field,
+                             column.field);
     }
     if (field(5)) column.number_label = std::string(trim(*field(5)));
     if (field(6)) ZQ_TRY_STATUS(read_decimals(column, *field(6)));

@@ -67,8 +67,7 @@ protected:
     }
 
     std::int64_t category_id(const std::string& name) {
-        auto statement =
-            document().connection().prepare("SELECT id FROM categories WHERE name=?1");
+        auto statement = document().connection().prepare("SELECT id FROM categories WHERE name=?1");
         EXPECT_TRUE(statement.ok());
         statement->bind(1, name);
         EXPECT_TRUE(statement->step_row().ok()) << name;

@@ -47,10 +47,9 @@ ViewColumn column(std::string field, std::string heading, std::uint16_t width,
 }
 
 TEST(ViewColumns, BlankTextGivesTheStandardColumns) {
-    std::vector<ViewColumn> expected = {column("item", "Items", 48),
-                                        column("categories", "Categories", 27),
-                                        column("when", "When", 20),
-                                        column("priority", "P", 5, "right")};
+    std::vector<ViewColumn> expected = {
+        column("item", "Items", 48), column("categories", "Categories", 27),
+        column("when", "When", 20), column("priority", "P", 5, "right")};
     EXPECT_EQ(*parse_view_columns(""), expected);
     EXPECT_EQ(*parse_view_columns(" \t "), expected);
     EXPECT_EQ(*parse_view_columns(kNewViewColumnsText), expected);
@@ -86,8 +85,7 @@ TEST(ViewColumns, ReadsEachField) {
 
     const std::vector<Case> cases = {
         {"numeric[Expenses]:14:Amount:sum:$:2:.:comma:parentheses:percent:right", full},
-        {"numeric[Expenses]:14:Amount:SUM: $ :+2:dot:comma:parentheses:PERCENT:right:extra",
-         full},
+        {"numeric[Expenses]:14:Amount:SUM: $ :+2:dot:comma:parentheses:PERCENT:right:extra", full},
         {"Value[Cost]:12", numeric("Cost", "Value", 12)},
         {"NUMERIC[ Cost ]", numeric("Cost", "Value", 20)},
         {"value[Cost]::  :none:km:3:comma:dot", comma},
@@ -137,7 +135,8 @@ TEST(ViewColumns, RefusesBadFieldsWithTheirMessages) {
         {"item:20:Items:", "unsupported Aggregate \"\"", {}},
         {"item:20:Items:total", "unsupported Aggregate \"total\"", {}},
         {"DATE", "date columns must name a category, for example date[Hours]", {}},
-        {"numeric:10:N:sum", "numeric columns must name a category, for example numeric[Hours]",
+        {"numeric:10:N:sum",
+         "numeric columns must name a category, for example numeric[Hours]",
          {}},
         // The aggregate is checked before the missing category.
         {"date:10:D:sum", "aggregate sum needs a numeric column", {}},
@@ -151,8 +150,7 @@ TEST(ViewColumns, RefusesBadFieldsWithTheirMessages) {
         {"numeric[X]:10:N:sum::300",
          "numeric column decimal places must be 0 through 15",
          {"number too large to fit in target type"}},
-        {"numeric[X]:10:N:sum::2:DOT", "numeric column decimal separator must be dot or comma",
-         {}},
+        {"numeric[X]:10:N:sum::2:DOT", "numeric column decimal separator must be dot or comma", {}},
         {"numeric[X]:10:N:sum::2:,", "numeric column decimal separator must be dot or comma", {}},
         {"numeric[X]:10:N:sum::2:dot:Comma",
          "numeric column thousands separator must be comma, dot, space, or none",

@@ -36,16 +36,15 @@ protected:
     Result<std::int64_t> save(const std::string& name, const std::string& sort_key = "manual",
                               const std::string& columns = "", const std::string& sections = "",
                               std::optional<std::int64_t> id = std::nullopt,
-                              const std::string& kind = "list",
-                              const std::string& filter = "") {
+                              const std::string& kind = "list", const std::string& filter = "") {
         return document().save_view(id, name, kind, " 7 ", sort_key, true, filter, columns,
                                     sections);
     }
 };
 
 TEST_F(Views, DefaultViewsLoadWithTheStandardColumns) {
-    EXPECT_EQ(names(), (std::vector<std::string>{"All Items", "Tasks", "Upcoming",
-                                                 "Recently Done", "Datebook", "Trash"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"All Items", "Tasks", "Upcoming", "Recently Done",
+                                                 "Datebook", "Trash"}));
     View tasks = view_named("Tasks");
     EXPECT_EQ(tasks.kind, ViewKind::Category);
     EXPECT_EQ(tasks.filter_value, "Tasks");
@@ -61,8 +60,7 @@ TEST_F(Views, SavedViewReadsBackAsWritten) {
         "date[When]:20";
     const std::string sections = "Open|open;Done|done|collapsed;All";
     auto id = document().save_view(std::nullopt, "  Money  ", "upcoming", "  10 ",
-                                   " numeric[value]", false, "  priority <= 2 ", columns,
-                                   sections);
+                                   " numeric[value]", false, "  priority <= 2 ", columns, sections);
     ASSERT_TRUE(id.ok()) << id.error().chain_text();
 
     View view = view_named("Money");
@@ -116,11 +114,26 @@ TEST_F(Views, SaveRefusesBadInputWithItsMessage) {
         {"V", "list", "manual", "", "colour", "unknown view column colour", {}},
         {"V", "list", "numeric[Tasks]", "", "", "sort category Tasks is standard, not numeric", {}},
         {"V", "list", "date[Value]", "", "", "sort category Value is numeric, not date", {}},
-        {"V", "list", "numeric[Nothing]", "", "", "sort category Nothing does not exist",
+        {"V",
+         "list",
+         "numeric[Nothing]",
+         "",
+         "",
+         "sort category Nothing does not exist",
          {"query returned no rows"}},
-        {"V", "list", "manual", "", "numeric[Tasks]:10",
-         "numeric column category Tasks is standard, not numeric", {}},
-        {"V", "list", "manual", "", "date[Nowhere]:10", "view column category Nowhere does not exist",
+        {"V",
+         "list",
+         "manual",
+         "",
+         "numeric[Tasks]:10",
+         "numeric column category Tasks is standard, not numeric",
+         {}},
+        {"V",
+         "list",
+         "manual",
+         "",
+         "date[Nowhere]:10",
+         "view column category Nowhere does not exist",
          {"query returned no rows"}},
     };
     for (const auto& c : cases) {
@@ -134,8 +147,8 @@ TEST_F(Views, SaveRefusesBadInputWithItsMessage) {
             EXPECT_EQ(saved.error().causes(), c.causes) << c.message;
         }
     }
-    auto sections = document().save_view(std::nullopt, "V", "list", "", "manual", true, "", "",
-                                          "|open");
+    auto sections =
+        document().save_view(std::nullopt, "V", "list", "", "manual", true, "", "", "|open");
     ASSERT_FALSE(sections.ok());
     EXPECT_EQ(sections.error().message(), "section heading cannot be empty");
     EXPECT_EQ(names().size(), 6u);
@@ -191,13 +204,13 @@ TEST_F(Views, DeletingAViewRemovesItsColumnsAndSections) {
 TEST_F(Views, MovingSwapsWithTheViewAtTheTargetPosition) {
     const std::int64_t upcoming = view_named("Upcoming").id;
     ASSERT_TRUE(document().move_view(view_named("Tasks").id, -5).ok());
-    EXPECT_EQ(names(), (std::vector<std::string>{"Tasks", "All Items", "Upcoming",
-                                                 "Recently Done", "Datebook", "Trash"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Tasks", "All Items", "Upcoming", "Recently Done",
+                                                 "Datebook", "Trash"}));
     ASSERT_TRUE(document().move_view(view_named("Trash").id, 1).ok());
     ASSERT_TRUE(document().move_view(view_named("Trash").id, INT64_MAX).ok());
     ASSERT_TRUE(document().move_view(upcoming, INT64_MIN).ok());
-    EXPECT_EQ(names(), (std::vector<std::string>{"Upcoming", "All Items", "Tasks",
-                                                 "Recently Done", "Datebook", "Trash"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Upcoming", "All Items", "Tasks", "Recently Done",
+                                                 "Datebook", "Trash"}));
     EXPECT_TRUE(document().move_view(424242, 1).ok());
 }
 
@@ -208,8 +221,8 @@ TEST_F(Views, MovingWritesPositionsNotStoredOrders) {
     ASSERT_TRUE(document().move_view(view_named("Trash").id, -1).ok());
     // Trash gets 2 (its new position) and Datebook 3: Trash shares 2 with
     // Upcoming and Datebook shares 3 with Recently Done, each pair by name.
-    EXPECT_EQ(names(), (std::vector<std::string>{"Trash", "Upcoming", "Datebook",
-                                                 "Recently Done"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Trash", "Upcoming", "Datebook", "Recently Done"}));
 }
 
 TEST_F(Views, BadStoredRowsFailTheLoad) {

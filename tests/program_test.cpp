@@ -157,8 +157,8 @@ TEST_F(ProgramTest, FailingOpenPrintsTheErrorChain) {
 TEST_F(ProgramTest, BadSettingsAndBackupOnOpen) {
     ASSERT_EQ(run({"doc"}).exit_status, 0);
     {
-        auto connection =
-            sql::Connection::open((work.path() / "doc.qdrl").string(), SQLITE_OPEN_READWRITE);
+        auto connection = sql::Connection::open((work.path() / "doc.qdrl").string(),
+                                                SQLITE_OPEN_READWRITE);
         ASSERT_TRUE(connection.ok());
         ASSERT_TRUE(connection
                         ->execute("INSERT INTO meta VALUES ('document.backup_on_open', 'on');"
@@ -170,8 +170,8 @@ TEST_F(ProgramTest, BadSettingsAndBackupOnOpen) {
     EXPECT_EQ(result.err, "Error: unsupported DateOrder \"Dmy\"\n");
     EXPECT_FALSE(exists("doc.qdrl.bak"));
     {
-        auto connection =
-            sql::Connection::open((work.path() / "doc.qdrl").string(), SQLITE_OPEN_READWRITE);
+        auto connection = sql::Connection::open((work.path() / "doc.qdrl").string(),
+                                                SQLITE_OPEN_READWRITE);
         ASSERT_TRUE(connection.ok());
         ASSERT_TRUE(
             connection->execute("UPDATE meta SET value = 'dmy' WHERE key = 'document.date_order'")

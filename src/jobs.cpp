@@ -8,9 +8,10 @@
 
 namespace zq {
 
-Status run_demo_job(Document&) { return Error("demo items are not available yet"); }
+// Neither job prints anything; the program goes on as asked afterwards.
+Status run_demo_job(Document& document) { return document.seed_sample_items(); }
 
-Status run_preset_job(Document&, PresetKind) { return Error("presets are not available yet"); }
+Status run_preset_job(Document& document, PresetKind kind) { return document.apply_preset(kind); }
 
 Status run_import_job(Document&, const std::string&) {
     return Error("import is not available yet");

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "db/category_rule.hpp"
 #include "db/document_settings.hpp"
 #include "db/item_patch.hpp"
+#include "db/presets/preset_kind.hpp"
 #include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
@@ -16,6 +18,8 @@
 #include "util/local_time.hpp"
 
 namespace zq {
+
+struct PresetDefinition;
 
 // The open document: one SQLite file and its connection. Every operation on the
 // document's content is an operation of this class; each lives in its own
@@ -103,9 +107,34 @@ public:
     Result<std::optional<std::string>> query_item_when(std::int64_t id);
 
     // ---- Rule engine ----
-    // Brings the rule conditions of one item to a fixed point and runs the
-    // actions of its rules once each.
+
+    // Brings one item to a fixed point of the enabled rules: conditions keep the
+    // item's conditional assignments in step, then each action whose category
+    // holds the item runs once. At most 16 passes; an item still changing in the
+    // last one gets a conflict row. `now` is what due and overdue conditions and
+    // date phrases are read against. No item with the id: success, no writes.
     Status apply_rules(std::int64_t item_id);
+    Status apply_rules(std::int64_t item_id, const OffsetDateTime& now);
+    // `apply_rules` on every live item; the first error stops the run.
+    Status apply_rules_to_all();
+    Status apply_rules_to_all(const OffsetDateTime& now);
+    // Refiles every live item by match phrases (or drops the automatic rows when
+    // filing is off) in one transaction, then runs the rules for all live items.
+    Status refile_all();
+    Status refile_all(const OffsetDateTime& now);
+    // Forgets which actions ran for the items and runs the rules on each again;
+    // reports the number of ids and how many of them have a conflict.
+    Result<RuleExecution> execute_rules(const std::vector<std::int64_t>& item_ids);
+    Result<RuleExecution> execute_rules(const std::vector<std::int64_t>& item_ids,
+                                        const OffsetDateTime& now);
+    // Replaces the category's rules by one (both texts blank: removes them and
+    // the conditional rows); the action is marked as run for the items assigned
+    // to the category directly, so saving never fires it for them.
+    Status save_category_rules(std::int64_t category_id, std::string_view condition,
+                               std::string_view action);
+    Result<std::vector<CategoryRule>> list_category_rules(std::int64_t category_id);
+    // Every conflict row with its item's text, newest first.
+    Result<std::vector<RuleConflict>> list_rule_conflicts();
 
     // ---- Categories and category values ----
 
@@ -177,6 +206,26 @@ public:
     // failure the previous variables stay.
     Status save_macro_variables(const StoredMacroVariables& variables);
 
+    // ---- Document settings: saving ----
+
+    // Validates and writes the thirteen settings in one transaction, then refiles
+    // the document under them.
+    Status save_settings(const DocumentSettings& settings);
+
+    // ---- Assignments and prerequisites ----
+
+    // The user's switch for one category of one item: withdraws an exclusion,
+    // excludes a category the item has, or assigns one it lacks (clearing its
+    // exclusive siblings); then runs the rules on the item.
+    Status toggle_assignment(std::int64_t item_id, std::int64_t category_id);
+    // The items this item waits for, in no particular order.
+    Result<std::vector<std::int64_t>> prerequisite_ids(std::int64_t item_id);
+    // Adds or removes the link; refuses an item waiting for itself and a link
+    // that would close a cycle.
+    Status toggle_prerequisite(std::int64_t item_id, std::int64_t prerequisite_id);
+    // Prerequisites of the item that are not done (trashed ones included).
+    Result<std::int64_t> count_open_prerequisites(std::int64_t item_id);
+
     // ---- Views ----
 
     // Every view with its columns and sections, by sort_order and then name. A
@@ -206,6 +255,24 @@ public:
                                               const OffsetDateTime& now);
     // The same at the current local time.
     Result<std::vector<Item>> list_view_items(const View& view, std::string_view search);
+
+    // ---- Presets and demo items ----
+
+    // Captures the five demo sentences through `add_item` (date phrases, filing
+    // and rules act on them) when the document has no item at all, trash
+    // included; otherwise does nothing. Captures before a failing one stay.
+    Status seed_sample_items();
+    Status seed_sample_items(const OffsetDateTime& now);
+    // Turns a new document (see `created`) into the workspace of `kind`: the
+    // definition is validated, then in one transaction the content is replaced
+    // by the workspace's categories, views, rules, macros and items (no filing,
+    // no rules run) and its title, description and preset name are recorded.
+    // Every stored time is the one `now`. Afterwards the document is no longer new.
+    Status apply_preset(PresetKind kind);
+    Status apply_preset(PresetKind kind, const OffsetDateTime& now);
+    // `apply_preset` for any definition, recorded under `preset_name`.
+    Status apply_preset_definition(const PresetDefinition& definition,
+                                   std::string_view preset_name, const OffsetDateTime& now);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

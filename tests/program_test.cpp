@@ -45,10 +45,9 @@ TEST_F(ProgramTest, ExitStatusesAndStreams) {
         {{"one", "two"}, 2, "", "two"},
         {{"--export", "csv"}, 1, "", "Error: --output is required with --export\n"},
         {{"--import", "in.txt", "--export", "csv"}, 1, "", "Error: import is not available yet\n"},
-        {{"--demo", "--export", "csv", "--output", "o"}, 1, "",
-         "Error: demo items are not available yet\n"},
-        {{"--preset", "accounts"}, 1, "", "Error: presets are not available yet\n"},
-        {{"--export", "csv", "--output", "o.csv"}, 1, "", "Error: export is not available yet\n"},
+        {{"--export", "csv", "--output", "o.csv"}, 0, "Exported 0 item(s) to o.csv\n", ""},
+        // The demo items are captured before the export runs.
+        {{"--demo", "--export", "csv", "--output", "o"}, 0, "Exported 5 item(s) to o\n", ""},
         {{}, 0, "", ""},
     };
     for (const auto& c : cases) {

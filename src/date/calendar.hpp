@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "util/local_time.hpp"
+
 namespace zq {
 
-// Date-times are held as nanoseconds since 1970 in a signed 64-bit count, which
-// reaches from September 1677 to April 2262. Computed dates stay within the
-// whole years inside that span (with room for any UTC offset), so every result
-// can be held, stored and read back.
-inline constexpr int kFirstStoredYear = 1678;
-inline constexpr int kLastStoredYear = 2261;
+// Computed dates stay within the years a stored text can hold (kFirstStoredYear
+// to kLastStoredYear), so every result can be stored and read back.
 
 bool is_storable_day(date::local_days day);
 

@@ -45,7 +45,7 @@ std::string format_stored_datetime(std::optional<std::string_view> stored,
     if (!parsed.ok())
         return std::string(*stored);
     auto day = date::floor<date::days>(parsed->local);
-    date::hh_mm_ss<Nanoseconds> clock{parsed->local - day};
+    date::hh_mm_ss<TimeTick> clock{parsed->local - day};
     return date_text(date::year_month_day{day}, date_format) + " " +
            time_text(clock.hours().count(), clock.minutes().count(), clock_24h);
 }

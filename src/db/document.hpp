@@ -1,19 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "db/category_rule.hpp"
 #include "db/document_settings.hpp"
 #include "db/item_patch.hpp"
+#include "db/presets/preset_kind.hpp"
+#include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
+#include "model/view/view.hpp"
 #include "util/error.hpp"
 #include "util/local_time.hpp"
 
 namespace zq {
+
+struct PresetDefinition;
 
 // The open document: one SQLite file and its connection. Every operation on the
 // document's content is an operation of this class; each lives in its own
@@ -56,37 +63,6 @@ public:
     Result<std::string> backup();
     // A passive write-ahead-log checkpoint.
     Status checkpoint();
-
-    // ---- Categories and category values ----
-
-    // Every category, flat: top level first, then children grouped by parent id;
-    // within a group by sort order, then by name without regard to case.
-    Result<std::vector<Category>> list_categories();
-    // Creates (no id) or edits a category after checking its name, kind, parent and
-    // values; returns its id. Nothing is changed when a check fails.
-    Result<std::int64_t> save_category(std::optional<std::int64_t> id, std::string_view name,
-                                       std::optional<std::int64_t> parent_id,
-                                       std::string_view kind, std::string_view match_text,
-                                       bool exclusive);
-    // The category of that name (trimmed, without regard to case), the default for
-    // a blank name, none when no category has the name.
-    Result<std::optional<std::int64_t>> resolve_category(std::int64_t default_id,
-                                                         std::string_view name);
-    // Sets the item's number (numeric category) or date text (date category) and
-    // assigns the category explicitly, lifting an exclusion; with neither given
-    // only the value row is removed.
-    Status set_category_value(std::int64_t item_id, std::int64_t category_id,
-                              std::optional<double> number, std::optional<std::string_view> date);
-    // `set_category_value` on the item's first assigned numeric category, else the
-    // document's lowest-id numeric category.
-    Status set_numeric_value(std::int64_t item_id, std::optional<double> number);
-    // Whether the item has the one row (item, category, explicit) / (..., excluded).
-    Result<bool> has_explicit_assignment(std::int64_t item_id, std::int64_t category_id);
-    Result<bool> has_excluded_assignment(std::int64_t item_id, std::int64_t category_id);
-    // Categories the item has a non-excluded row for and no excluded row.
-    Result<std::vector<std::int64_t>> assigned_category_ids(std::int64_t item_id);
-    // Categories the item has an excluded row for.
-    Result<std::vector<std::int64_t>> excluded_category_ids(std::int64_t item_id);
 
     // ---- Automatic filing ----
     // Files the item into every category one of whose comma-separated match
@@ -132,9 +108,185 @@ public:
     Result<std::optional<std::string>> query_item_when(std::int64_t id);
 
     // ---- Rule engine ----
-    // Brings the rule conditions of one item to a fixed point and runs the
-    // actions of its rules once each.
+
+    // Brings one item to a fixed point of the enabled rules: conditions keep the
+    // item's conditional assignments in step, then each action whose category
+    // holds the item runs once. At most 16 passes; an item still changing in the
+    // last one gets a conflict row. `now` is what due and overdue conditions and
+    // date phrases are read against. No item with the id: success, no writes.
     Status apply_rules(std::int64_t item_id);
+    Status apply_rules(std::int64_t item_id, const OffsetDateTime& now);
+    // `apply_rules` on every live item; the first error stops the run.
+    Status apply_rules_to_all();
+    Status apply_rules_to_all(const OffsetDateTime& now);
+    // Refiles every live item by match phrases (or drops the automatic rows when
+    // filing is off) in one transaction, then runs the rules for all live items.
+    Status refile_all();
+    Status refile_all(const OffsetDateTime& now);
+    // Forgets which actions ran for the items and runs the rules on each again;
+    // reports the number of ids and how many of them have a conflict.
+    Result<RuleExecution> execute_rules(const std::vector<std::int64_t>& item_ids);
+    Result<RuleExecution> execute_rules(const std::vector<std::int64_t>& item_ids,
+                                        const OffsetDateTime& now);
+    // Replaces the category's rules by one (both texts blank: removes them and
+    // the conditional rows); the action is marked as run for the items assigned
+    // to the category directly, so saving never fires it for them.
+    Status save_category_rules(std::int64_t category_id, std::string_view condition,
+                               std::string_view action);
+    Result<std::vector<CategoryRule>> list_category_rules(std::int64_t category_id);
+    // Every conflict row with its item's text, newest first.
+    Result<std::vector<RuleConflict>> list_rule_conflicts();
+
+    // ---- Categories and category values ----
+
+    // Every category, flat: top level first, then children grouped by parent id;
+    // within a group by sort order, then by name without regard to case.
+    Result<std::vector<Category>> list_categories();
+    // Creates (no id) or edits a category after checking its name, kind, parent and
+    // values; returns its id. Nothing is changed when a check fails.
+    Result<std::int64_t> save_category(std::optional<std::int64_t> id, std::string_view name,
+                                       std::optional<std::int64_t> parent_id,
+                                       std::string_view kind, std::string_view match_text,
+                                       bool exclusive);
+    // The category of that name (trimmed, without regard to case), the default for
+    // a blank name, none when no category has the name.
+    Result<std::optional<std::int64_t>> resolve_category(std::int64_t default_id,
+                                                         std::string_view name);
+    // Sets the item's number (numeric category) or date text (date category) and
+    // assigns the category explicitly, lifting an exclusion; with neither given
+    // only the value row is removed.
+    Status set_category_value(std::int64_t item_id, std::int64_t category_id,
+                              std::optional<double> number, std::optional<std::string_view> date);
+    // `set_category_value` on the item's first assigned numeric category, else the
+    // document's lowest-id numeric category.
+    Status set_numeric_value(std::int64_t item_id, std::optional<double> number);
+    // Whether the item has the one row (item, category, explicit) / (..., excluded).
+    Result<bool> has_explicit_assignment(std::int64_t item_id, std::int64_t category_id);
+    Result<bool> has_excluded_assignment(std::int64_t item_id, std::int64_t category_id);
+    // Categories the item has a non-excluded row for and no excluded row.
+    Result<std::vector<std::int64_t>> assigned_category_ids(std::int64_t item_id);
+    // Categories the item has an excluded row for.
+    Result<std::vector<std::int64_t>> excluded_category_ids(std::int64_t item_id);
+
+    // ---- Items: loading and lookups ----
+
+    // The item with its effective categories and values; none when no item has the
+    // id. Discarded items are loaded too.
+    Result<std::optional<Item>> load_item(std::int64_t item_id);
+    // Assigned categories and all their ancestors, minus excluded ones, in NOCASE
+    // name order.
+    Result<std::vector<Category>> item_categories(std::int64_t item_id);
+    // Every value row of the item (also of categories that do not count), in NOCASE
+    // category-name order.
+    Result<std::vector<ItemValue>> item_values(std::int64_t item_id);
+    // Items not in the trash, in manual order.
+    Result<std::vector<std::int64_t>> live_item_ids();
+    // Open, live items whose alarm is at or before now (`now` as stored text).
+    Result<std::int64_t> count_due_alarms();
+    Result<std::int64_t> count_due_alarms(std::string_view now);
+    // Live items matching the filter text (a blank text matches all); a text that
+    // does not parse gives its parse error.
+    Result<std::int64_t> count_matching_items(std::string_view filter_text);
+    Result<std::int64_t> count_matching_items(std::string_view filter_text,
+                                              const OffsetDateTime& now);
+
+    // ---- Macros and macro variables ----
+
+    // Every macro, in list order (sort order, then id).
+    Result<std::vector<StoredMacro>> list_macros();
+    // Stores a macro: updates the row with `id` (returning that id even when no
+    // row has it) or, without an id, inserts it at the end of the list and returns
+    // the new id. The name and the key binding are trimmed, the source is kept as
+    // given; neither the source nor the binding is checked here.
+    Result<std::int64_t> save_macro(std::optional<std::int64_t> id, std::string_view name,
+                                    std::string_view source, std::string_view key_binding);
+    // The persistent %% variables. Names are upper-cased as the interpreter writes
+    // them; of rows that differ only in case, the one read last wins.
+    Result<StoredMacroVariables> load_macro_variables();
+    // Replaces every stored variable with `variables` in one transaction; on
+    // failure the previous variables stay.
+    Status save_macro_variables(const StoredMacroVariables& variables);
+
+    // ---- Document settings: saving ----
+
+    // Validates and writes the thirteen settings in one transaction, then refiles
+    // the document under them.
+    Status save_settings(const DocumentSettings& settings);
+
+    // ---- Assignments and prerequisites ----
+
+    // The user's switch for one category of one item: withdraws an exclusion,
+    // excludes a category the item has, or assigns one it lacks (clearing its
+    // exclusive siblings); then runs the rules on the item.
+    Status toggle_assignment(std::int64_t item_id, std::int64_t category_id);
+    // The items this item waits for, in no particular order.
+    Result<std::vector<std::int64_t>> prerequisite_ids(std::int64_t item_id);
+    // Adds or removes the link; refuses an item waiting for itself and a link
+    // that would close a cycle.
+    Status toggle_prerequisite(std::int64_t item_id, std::int64_t prerequisite_id);
+    // Prerequisites of the item that are not done (trashed ones included).
+    Result<std::int64_t> count_open_prerequisites(std::int64_t item_id);
+
+    // ---- Views ----
+
+    // Every view with its columns and sections, by sort_order and then name. A
+    // view without stored columns gets the four standard columns.
+    Result<std::vector<View>> load_views();
+    // Checks and stores a view as typed in the view form; without an id a new
+    // view is created at the end of the list. Returns the view's id. Nothing is
+    // stored when any check fails.
+    Result<std::int64_t> save_view(std::optional<std::int64_t> id, std::string_view name,
+                                   std::string_view kind, std::string_view filter_value,
+                                   std::string_view sort_key, bool show_done,
+                                   std::string_view filter_expr, std::string_view columns_text,
+                                   std::string_view sections_text);
+    // Deletes a view with its columns and sections; the last view stays.
+    Status delete_view(std::int64_t id);
+    // Moves a view `delta` places in the list (negative: towards the front).
+    Status move_view(std::int64_t id, std::int64_t delta);
+
+    // ---- View item query ----
+
+    // The items the view shows, in display order: the view's statement (kind, day
+    // window or category, show-done flag, the search text as a LIKE pattern, sort
+    // key), each row completed with its categories and values, then the view's
+    // saved filter and the sort by a category value. `now` is the current local
+    // time for the day windows and the filter.
+    Result<std::vector<Item>> list_view_items(const View& view, std::string_view search,
+                                              const OffsetDateTime& now);
+    // The same at the current local time.
+    Result<std::vector<Item>> list_view_items(const View& view, std::string_view search);
+
+    // ---- Presets and demo items ----
+
+    // Captures the five demo sentences through `add_item` (date phrases, filing
+    // and rules act on them) when the document has no item at all, trash
+    // included; otherwise does nothing. Captures before a failing one stay.
+    Status seed_sample_items();
+    Status seed_sample_items(const OffsetDateTime& now);
+    // Turns a new document (see `created`) into the workspace of `kind`: the
+    // definition is validated, then in one transaction the content is replaced
+    // by the workspace's categories, views, rules, macros and items (no filing,
+    // no rules run) and its title, description and preset name are recorded.
+    // Every stored time is the one `now`. Afterwards the document is no longer new.
+    Status apply_preset(PresetKind kind);
+    Status apply_preset(PresetKind kind, const OffsetDateTime& now);
+    // `apply_preset` for any definition, recorded under `preset_name`.
+    Status apply_preset_definition(const PresetDefinition& definition,
+                                   std::string_view preset_name, const OffsetDateTime& now);
+
+
+    // ---- Import of text and iCalendar files ----
+    // Reads the whole file as UTF-8 text first ("could not read {path}" when that
+    // fails, before anything changes). A name ending in .ics (any case) is read as
+    // iCalendar: one item per to-do or event with a summary, through capture and
+    // an edit, then its categories and completion. Any other file gives one item
+    // per non-blank line, through capture. Returns the number of items made; the
+    // first failing operation stops the import and leaves the items made so far.
+    // The `now` overload reads date phrases against, and stamps a completion
+    // without its own date with, the given time.
+    Result<std::size_t> import_file(const std::string& path);
+    Result<std::size_t> import_file(const std::string& path, const OffsetDateTime& now);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

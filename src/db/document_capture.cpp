@@ -29,8 +29,7 @@ DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
 
 Result<std::int64_t> capture(Document& document, std::string_view typed, const WriteClock& clock) {
     const std::string text(trim(typed));
-    if (text.empty())
-        return Error(kEmptyTextMessage);
+    if (text.empty()) return Error(kEmptyTextMessage);
     ZQ_TRY(DocumentSettings settings, document.load_settings());
     ZQ_TRY(std::optional<std::string> when, document.parse_date_phrase(text, clock.now()));
 
@@ -45,8 +44,7 @@ Result<std::int64_t> capture(Document& document, std::string_view typed, const W
                    ZQ_TRY_STATUS(insert.run());
                }
                const std::int64_t new_id = connection.last_insert_rowid();
-               if (settings.automatic_filing)
-                   ZQ_TRY_STATUS(document.auto_file_item(new_id, text));
+               if (settings.automatic_filing) ZQ_TRY_STATUS(document.auto_file_item(new_id, text));
                return new_id;
            }));
     // The item stays captured even when the rules fail.
@@ -73,8 +71,7 @@ Status check_recurrence(Document& document, std::int64_t id, const ItemPatch& pa
     } else {
         ZQ_TRY(reference, document.query_item_when(id));
     }
-    if (!reference)
-        return success();
+    if (!reference) return success();
     ZQ_TRY_STATUS(next_occurrence(*reference, recurrence));
     return success();
 }
@@ -94,12 +91,10 @@ Status Document::update_item(std::int64_t id, const ItemPatch& patch) {
     ZQ_TRY_STATUS(sql::with_write_transaction(connection_, [&]() -> Status {
         if (patch.text) {
             const std::string text(trim(*patch.text));
-            if (text.empty())
-                return Error(kEmptyTextMessage);
+            if (text.empty()) return Error(kEmptyTextMessage);
             ZQ_TRY_STATUS(update_column(
                 connection_, "UPDATE items SET text=?1,updated_at=?2 WHERE id=?3", text, id));
-            if (settings.automatic_filing)
-                ZQ_TRY_STATUS(auto_file_item(id, text));
+            if (settings.automatic_filing) ZQ_TRY_STATUS(auto_file_item(id, text));
         }
         if (patch.note) {
             ZQ_TRY_STATUS(update_column(connection_,
@@ -124,16 +119,15 @@ Status Document::update_item(std::int64_t id, const ItemPatch& patch) {
         }
         if (patch.recurrence) {
             const std::string recurrence(trim(*patch.recurrence));
-            if (!recurrence.empty())
-                ZQ_TRY_STATUS(check_recurrence(*this, id, patch, recurrence));
+            if (!recurrence.empty()) ZQ_TRY_STATUS(check_recurrence(*this, id, patch, recurrence));
             ZQ_TRY_STATUS(update_column(connection_,
                                         "UPDATE items SET recurrence=?1,updated_at=?2 WHERE id=?3",
                                         recurrence, id));
         }
         return success();
     }));
-    // PENDING: if (patch.value.present()) ZQ_TRY_STATUS(set_numeric_value(id,
-    // patch.value.value()));
+    // The value is set after the commit, through the numeric category's own rules.
+    if (patch.value.present()) ZQ_TRY_STATUS(set_numeric_value(id, patch.value.value()));
     return apply_rules(id);
 }
 

@@ -12,40 +12,9 @@ namespace zq {
 
 namespace {
 
-// What completing an item reads of it.
-struct CompletionSource {
-    std::string text;
-    std::string note;
-    std::int64_t priority = 3;
-    std::optional<std::string> when;
-    std::optional<std::string> done;
-    std::optional<std::string> alarm;
-    std::string recurrence;
-};
-
-Result<std::optional<CompletionSource>> read_completion_source(sql::Connection& connection,
-                                                               std::int64_t id) {
-    ZQ_TRY(auto select, connection.prepare("SELECT text,note,priority,when_at,done_at,alarm_at,"
-                                           "recurrence FROM items WHERE id=?1"));
-    select.bind(1, id);
-    ZQ_TRY(bool found, select.step());
-    if (!found)
-        return std::optional<CompletionSource>();
-    CompletionSource item;
-    ZQ_TRY(item.text, select.column_text(0));
-    ZQ_TRY(item.note, select.column_text(1));
-    ZQ_TRY(item.priority, select.column_int64(2));
-    ZQ_TRY(item.when, select.column_optional_text(3));
-    ZQ_TRY(item.done, select.column_optional_text(4));
-    ZQ_TRY(item.alarm, select.column_optional_text(5));
-    ZQ_TRY(item.recurrence, select.column_text(6));
-    return std::optional<CompletionSource>(std::move(item));
-}
-
 // Creates the next occurrence of `item` (id `source_id`) at `next_when`; returns its id.
 Result<std::int64_t> create_next_occurrence(Document& document, std::int64_t source_id,
-                                            const CompletionSource& item,
-                                            const std::string& next_when,
+                                            const Item& item, const std::string& next_when,
                                             const DocumentSettings& settings,
                                             const WriteClock& clock) {
     auto& connection = document.connection();
@@ -61,8 +30,7 @@ Result<std::int64_t> create_next_occurrence(Document& document, std::int64_t sou
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t new_id = connection.last_insert_rowid();
-    if (settings.automatic_filing)
-        ZQ_TRY_STATUS(document.auto_file_item(new_id, item.text));
+    if (settings.automatic_filing) ZQ_TRY_STATUS(document.auto_file_item(new_id, item.text));
     // What the user (or an explicit source) decided carries over; filing and
     // the rules make the automatic and conditional rows anew.
     {
@@ -90,9 +58,8 @@ Status toggle_items(Document& document, const std::vector<std::int64_t>& ids,
     ZQ_TRY(DocumentSettings settings, document.load_settings());
     auto& connection = document.connection();
     for (std::int64_t id : ids) {
-        ZQ_TRY(std::optional<CompletionSource> item, read_completion_source(connection, id));
-        if (!item)
-            continue;
+        ZQ_TRY(std::optional<Item> item, document.load_item(id));
+        if (!item) continue;
         const bool completing = !item->done;
 
         // A recurrence that does not step stops here, before this id writes.
@@ -117,8 +84,7 @@ Status toggle_items(Document& document, const std::vector<std::int64_t>& ids,
         }));
 
         ZQ_TRY_STATUS(document.apply_rules(id));
-        if (occurrence_id)
-            ZQ_TRY_STATUS(document.apply_rules(*occurrence_id));
+        if (occurrence_id) ZQ_TRY_STATUS(document.apply_rules(*occurrence_id));
     }
     return success();
 }

@@ -22,8 +22,7 @@ bool any_phrase_occurs(std::string_view match_text, std::string_view lowered_tex
     std::size_t start = 0;
     while (start <= match_text.size()) {
         std::size_t comma = match_text.find(',', start);
-        if (comma == std::string_view::npos)
-            comma = match_text.size();
+        if (comma == std::string_view::npos) comma = match_text.size();
         std::string_view piece = trim(match_text.substr(start, comma - start));
         if (!piece.empty() && lowered_text.find(to_lower(piece)) != std::string_view::npos) {
             return true;
@@ -52,8 +51,7 @@ Status Document::auto_file_item(std::int64_t item_id, std::string_view text) {
                connection_.prepare("SELECT id,match_text FROM categories WHERE match_text <> ''"));
         for (;;) {
             ZQ_TRY(bool row, select.step());
-            if (!row)
-                break;
+            if (!row) break;
             PhraseCategory category;
             ZQ_TRY(category.id, select.column_int64(0));
             ZQ_TRY(category.match_text, select.column_text(1));
@@ -62,8 +60,7 @@ Status Document::auto_file_item(std::int64_t item_id, std::string_view text) {
     }
 
     for (const auto& category : categories) {
-        if (!any_phrase_occurs(category.match_text, lowered))
-            continue;
+        if (!any_phrase_occurs(category.match_text, lowered)) continue;
         ZQ_TRY(auto insert,
                connection_.prepare("INSERT OR IGNORE INTO item_categories(item_id,"
                                    "category_id,assignment) VALUES(?1,?2,'automatic')"));

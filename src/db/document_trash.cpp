@@ -45,8 +45,7 @@ Result<std::int64_t> Document::empty_trash() {
 
 Status Document::close_maintenance() {
     ZQ_TRY(DocumentSettings settings, load_settings());
-    if (settings.trash_policy == TrashPolicy::OnClose)
-        ZQ_TRY_STATUS(empty_trash());
+    if (settings.trash_policy == TrashPolicy::OnClose) ZQ_TRY_STATUS(empty_trash());
     return connection_.execute("PRAGMA wal_checkpoint(PASSIVE)");
 }
 

@@ -11,7 +11,7 @@ namespace zq {
 // cleared, or set to a value.
 template <typename T>
 class ClearableChange {
-  public:
+public:
     ClearableChange() = default;
     static ClearableChange clear() { return ClearableChange(std::nullopt); }
     static ClearableChange set(T value) {
@@ -23,7 +23,7 @@ class ClearableChange {
     // The new value; none when the field is cleared.
     const std::optional<T>& value() const { return value_; }
 
-  private:
+private:
     explicit ClearableChange(std::optional<T> value) : present_(true), value_(std::move(value)) {}
     bool present_ = false;
     std::optional<T> value_;

@@ -7,11 +7,10 @@ namespace zq {
 
 namespace {
 
-// The wall-clock span that stored texts can hold (years 1678-2261); beyond it
-// the nanosecond count of a local time would overflow.
+// The wall-clock span that stored texts can hold.
 bool within_stored_years(LocalTime wall) {
-    const LocalTime first{date::local_days{date::year{1678} / 1 / 1}};
-    const LocalTime past_last{date::local_days{date::year{2262} / 1 / 1}};
+    const LocalTime first{date::local_days{date::year{kFirstStoredYear} / 1 / 1}};
+    const LocalTime past_last{date::local_days{date::year{kLastStoredYear + 1} / 1 / 1}};
     return wall >= first && wall < past_last;
 }
 
@@ -20,26 +19,22 @@ bool within_stored_years(LocalTime wall) {
 std::optional<std::string> next_occurrence_alarm(const std::optional<std::string>& alarm,
                                                  std::string_view when,
                                                  std::string_view next_when) {
-    if (!alarm)
-        return std::nullopt;
+    if (!alarm) return std::nullopt;
     auto alarm_time = parse_rfc3339(*alarm);
     auto when_time = parse_rfc3339(when);
     auto next_time = parse_rfc3339(next_when);
-    if (!alarm_time || !when_time || !next_time)
-        return std::nullopt;
+    if (!alarm_time || !when_time || !next_time) return std::nullopt;
 
-    // Checked arithmetic: two texts centuries apart differ by more than the
-    // nanosecond count holds.
-    Nanoseconds::rep lead = 0;
-    Nanoseconds::rep shifted = 0;
+    // Checked arithmetic, so no pair of texts can overflow the tick count.
+    TimeTick::rep lead = 0;
+    TimeTick::rep shifted = 0;
     if (__builtin_sub_overflow(alarm_time->local.time_since_epoch().count(),
                                when_time->local.time_since_epoch().count(), &lead) ||
         __builtin_add_overflow(next_time->local.time_since_epoch().count(), lead, &shifted)) {
         return std::nullopt;
     }
-    const LocalTime wall{Nanoseconds{shifted}};
-    if (!within_stored_years(wall))
-        return std::nullopt;
+    const LocalTime wall{TimeTick{shifted}};
+    if (!within_stored_years(wall)) return std::nullopt;
     return format_rfc3339(resolve_local(wall).earliest);
 }
 

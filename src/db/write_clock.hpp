@@ -11,7 +11,7 @@ namespace zq {
 // Where an operation takes "now" from: the local real-time clock, read afresh
 // for every statement, or one fixed time that a caller (a test) passes in.
 class WriteClock {
-  public:
+public:
     WriteClock() = default;
     explicit WriteClock(const OffsetDateTime& fixed) : fixed_(fixed) {}
 
@@ -19,7 +19,7 @@ class WriteClock {
     // The current time as stored text.
     std::string stamp() const { return fixed_ ? format_rfc3339(*fixed_) : now_rfc3339(); }
 
-  private:
+private:
     std::optional<OffsetDateTime> fixed_;
 };
 

@@ -41,30 +41,18 @@ bool contains_ignoring_case(std::string_view haystack, std::string_view needle) 
 // now <= when <= now + days, without overflow for any day count.
 bool within_days(const OffsetDateTime& when, const OffsetDateTime& now, std::int64_t days) {
     if (days < 0) return false;
-    auto when_ns = when.instant().time_since_epoch().count();
-    auto now_ns = now.instant().time_since_epoch().count();
-    if (when_ns < now_ns) return false;
-    // Both instants fit in 64-bit nanoseconds, so their distance fits unsigned.
-    auto distance = static_cast<std::uint64_t>(when_ns) - static_cast<std::uint64_t>(now_ns);
-    constexpr std::uint64_t day_ns = 86'400ULL * 1'000'000'000ULL;
+    auto when_ticks = when.instant().time_since_epoch().count();
+    auto now_ticks = now.instant().time_since_epoch().count();
+    if (when_ticks < now_ticks) return false;
+    // Both instants fit in the signed tick count, so their distance fits unsigned.
+    auto distance = static_cast<std::uint64_t>(when_ticks) - static_cast<std::uint64_t>(now_ticks);
+    constexpr std::uint64_t day_ticks =
+        std::chrono::duration_cast<TimeTick>(std::chrono::hours{24}).count();
     // A window wider than any distance: every time from now on is inside.
-    if (static_cast<std::uint64_t>(days) > std::numeric_limits<std::uint64_t>::max() / day_ns) {
+    if (static_cast<std::uint64_t>(days) > std::numeric_limits<std::uint64_t>::max() / day_ticks) {
         return true;
     }
-    return distance <= static_cast<std::uint64_t>(days) * day_ns;
-}
-
-// Local times are held in 64-bit nanoseconds, which reach only from 1677 to 2262;
-// reading a stored time of a year outside the whole years in that span would
-// overflow, so such a time counts as unreadable.
-bool year_fits_local_time(std::string_view text) {
-    if (text.size() < 4) return true;  // too short to read at all
-    int year = 0;
-    for (char c : text.substr(0, 4)) {
-        if (c < '0' || c > '9') return true;  // not a date-time; the reader refuses it
-        year = year * 10 + (c - '0');
-    }
-    return year >= 1678 && year <= 2261;
+    return distance <= static_cast<std::uint64_t>(days) * day_ticks;
 }
 
 // The stored text of the named date category, by the same rule as
@@ -179,7 +167,6 @@ Result<bool> filter_matches_text(std::string_view text, const Item& item,
 }
 
 std::optional<OffsetDateTime> parse_stored_local(std::string_view text) {
-    if (!year_fits_local_time(text)) return std::nullopt;
     auto parsed = parse_rfc3339(text);
     if (!parsed.ok()) return std::nullopt;
     return resolve_local_earliest(parsed->local);

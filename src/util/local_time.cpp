@@ -20,7 +20,7 @@ OffsetDateTime to_local(SysTime instant) {
 }
 
 OffsetDateTime local_now() {
-    return to_local(std::chrono::time_point_cast<Nanoseconds>(std::chrono::system_clock::now()));
+    return to_local(std::chrono::time_point_cast<TimeTick>(std::chrono::system_clock::now()));
 }
 
 LocalResolution resolve_local(LocalTime wall) {

@@ -7,9 +7,15 @@
 
 namespace zq {
 
-using Nanoseconds = std::chrono::nanoseconds;
-using SysTime = std::chrono::sys_time<Nanoseconds>;
-using LocalTime = date::local_time<Nanoseconds>;
+// Date-times are counted in microseconds since 1970 in 64 bits, which spans far
+// more than the years 0000-9999 that RFC 3339 texts can write.
+using TimeTick = std::chrono::microseconds;
+using SysTime = std::chrono::sys_time<TimeTick>;
+using LocalTime = date::local_time<TimeTick>;
+
+// The years a stored date-time text can hold; computed dates stay inside them.
+inline constexpr int kFirstStoredYear = 0;
+inline constexpr int kLastStoredYear = 9999;
 
 // A wall-clock time together with its offset from UTC (local = UTC + offset),
 // as RFC 3339 texts carry it.

@@ -7,16 +7,17 @@
 namespace zq {
 
 using namespace std::chrono;
+using Nanoseconds = std::chrono::nanoseconds;
 
 std::string format_rfc3339(const OffsetDateTime& time) {
     auto day_point = date::floor<date::days>(time.local);
     date::year_month_day ymd{day_point};
-    date::hh_mm_ss<Nanoseconds> clock{time.local - day_point};
+    date::hh_mm_ss<TimeTick> clock{time.local - day_point};
     std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
                                    static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
                                    clock.hours().count(), clock.minutes().count(),
                                    clock.seconds().count());
-    auto fraction = clock.subseconds().count();
+    auto fraction = std::chrono::duration_cast<Nanoseconds>(clock.subseconds()).count();
     if (fraction != 0) {
         if (fraction % 1000000 == 0) {
             text += fmt::format(".{:03}", fraction / 1000000);
@@ -113,11 +114,10 @@ Result<OffsetDateTime> parse_rfc3339(std::string_view text) {
     date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
                              date::day{static_cast<unsigned>(day)}};
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59) return invalid();
-    // The nanosecond count of LocalTime spans only 1677-2262; refuse the years
-    // it cannot hold rather than overflow.
-    if (year < 1678 || year > 2261) return invalid();
+    // Digits beyond the clock's microseconds are dropped.
     LocalTime local = LocalTime{date::local_days{ymd}.time_since_epoch()} + hours{hour} +
-                      minutes{minute} + seconds{second} + Nanoseconds{fraction_ns};
+                      minutes{minute} + seconds{second} +
+                      std::chrono::duration_cast<TimeTick>(Nanoseconds{fraction_ns});
     return OffsetDateTime{local, seconds{offset_seconds}};
 }
 

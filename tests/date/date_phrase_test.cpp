@@ -71,11 +71,11 @@ TEST(DatePhrase, ReadsEveryWordFormTheSameWithEachDateOrderAndWeekStart) {
         {"13/13/2026 today", "2026-01-05T08:15:00+00:00"},
         {"in 99999999999999999999 days", std::nullopt},
         {"in 9223372036854775807 days", std::nullopt},
-        {"in 86192 days", "2261-12-31T08:15:00+00:00"},
-        {"in 86193 days", std::nullopt},
-        {"1677-12-31", std::nullopt},
-        {"1678-01-01", "1678-01-01T08:15:00+00:00"},
-        {"2262-01-01 tomorrow", std::nullopt},
+        {"in 2912438 days", "9999-12-31T08:15:00+00:00"},
+        {"in 2912439 days", std::nullopt},
+        {"0000-01-01", "0000-01-01T08:15:00+00:00"},
+        {"1677-12-31", "1677-12-31T08:15:00+00:00"},
+        {"2262-01-01 tomorrow", "2262-01-01T08:15:00+00:00"},
     };
     for (DateOrder order : kOrders) {
         for (WeekStart start : kStarts) {
@@ -137,7 +137,7 @@ TEST(DatePhrase, ReadsNumericDatesByDateOrder) {
         {"99-1-5", "2099-01-05T08:15:00+00:00", std::nullopt, std::nullopt},
         {"1999-1-5", "1999-01-05T08:15:00+00:00", std::nullopt, std::nullopt},
         // Year 100 is taken as written, which no date-time can hold.
-        {"100-1-5", std::nullopt, std::nullopt, std::nullopt},
+        {"100-1-5", "0100-01-05T08:15:00+00:00", std::nullopt, std::nullopt},
         {"2/29/2028 at 5pm", std::nullopt, "2028-02-29T17:00:00+00:00", std::nullopt},
         {"29.2.2027 tomorrow", "2026-01-06T08:15:00+00:00", "2026-01-06T08:15:00+00:00",
          "2026-01-06T08:15:00+00:00"},

@@ -55,7 +55,7 @@ TEST(FormatStoredDatetime, ShowsNothingForNoValueAndOtherTextsAsTheyAre) {
     EXPECT_EQ(format_stored_datetime("not-a-date", "long", false), "not-a-date");
     EXPECT_EQ(format_stored_datetime("2026-01-05", "iso", true), "2026-01-05");
     EXPECT_EQ(format_stored_datetime("", "iso", true), "");
-    EXPECT_EQ(format_stored_datetime("0099-11-09T23:59:00Z", "iso", true), "0099-11-09T23:59:00Z");
+    EXPECT_EQ(format_stored_datetime("0099-11-09T23:59:00Z", "iso", true), "0099-11-09 23:59");
     std::optional<std::string> stored = "2026-01-05T21:05:00+01:00";
     EXPECT_EQ(format_stored_datetime(stored, "us", false), "01/05/2026 9:05pm");
 }

@@ -96,14 +96,15 @@ TEST(NextOccurrence, ReportsBadTextsAndDatesOutOfRange) {
         {from, "every 4294967295 weeks", "weekly date is out of range"},
         {from, "every 2147483648 months", "monthly date is out of range"},
         {from, "every 357913942 years", "yearly date is out of range"},
-        {from, "every 236 years", "yearly date is out of range"},
-        {from, "every 235 years", "2261-01-05T09:00:00+00:00"},
-        {"2261-12-31T09:00:00+00:00", "daily", "daily date is out of range"},
-        {"2261-12-31T09:00:00+00:00", "weekdays", "daily date is out of range"},
-        {"2261-12-30T09:00:00+00:00", "weekly", "weekly date is out of range"},
-        {"2261-12-15T09:00:00+00:00", "monthly", "monthly date is out of range"},
-        {"2261-11-30T09:00:00+00:00", "monthly", "2261-12-30T09:00:00+00:00"},
-        {"2261-01-01T09:00:00+00:00", "yearly", "yearly date is out of range"},
+        {from, "every 7974 years", "yearly date is out of range"},
+        {from, "every 7973 years", "9999-01-05T09:00:00+00:00"},
+        {from, "every 236 years", "2262-01-05T09:00:00+00:00"},
+        {"9999-12-31T09:00:00+00:00", "daily", "daily date is out of range"},
+        {"9999-12-31T09:00:00+00:00", "weekdays", "daily date is out of range"},
+        {"9999-12-30T09:00:00+00:00", "weekly", "weekly date is out of range"},
+        {"9999-12-15T09:00:00+00:00", "monthly", "monthly date is out of range"},
+        {"9999-11-30T09:00:00+00:00", "monthly", "9999-12-30T09:00:00+00:00"},
+        {"9999-01-01T09:00:00+00:00", "yearly", "yearly date is out of range"},
     });
 }
 

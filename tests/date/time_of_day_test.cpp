@@ -41,9 +41,10 @@ TEST(Calendar, AddsWithinTheStoredYears) {
     EXPECT_EQ(add_months_clamped(jan31, INT64_MIN), std::nullopt);
     EXPECT_EQ(add_days_checked(jan31, INT64_MAX), std::nullopt);
     EXPECT_EQ(add_days_checked(jan31, INT64_MIN), std::nullopt);
-    EXPECT_EQ(add_days_checked(local_days{1678_y / 1 / 2}, -1), local_days{1678_y / 1 / 1});
-    EXPECT_EQ(add_days_checked(local_days{1678_y / 1 / 1}, -1), std::nullopt);
-    EXPECT_EQ(add_months_clamped(local_days{2261_y / 12 / 31}, 1), std::nullopt);
+    EXPECT_EQ(add_days_checked(local_days{0_y / 1 / 2}, -1), local_days{0_y / 1 / 1});
+    EXPECT_EQ(add_days_checked(local_days{0_y / 1 / 1}, -1), std::nullopt);
+    EXPECT_EQ(add_months_clamped(local_days{9999_y / 12 / 31}, 1), std::nullopt);
+    EXPECT_EQ(add_months_clamped(local_days{2261_y / 12 / 31}, 1), local_days{2262_y / 1 / 31});
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 using testing_support::DocumentFixture;
 
 class CategoriesTest : public DocumentFixture {
-  protected:
+protected:
     std::int64_t id_of(std::string_view name) {
         auto found = doc().resolve_category(0, name);
         EXPECT_TRUE(found.ok());

@@ -10,7 +10,7 @@ namespace {
 using testing_support::DocumentFixture;
 
 class CategoryValuesTest : public DocumentFixture {
-  protected:
+protected:
     void SetUp() override {
         DocumentFixture::SetUp();
         clear_categories();

@@ -13,7 +13,7 @@ namespace {
 using testing_support::ScratchDocument;
 
 class ItemEdit : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto added = document->add_item("write report");
         ASSERT_TRUE(added.ok());
@@ -135,6 +135,35 @@ TEST_F(ItemEdit, FilingOffLeavesAutomaticRowsAlone) {
     patch.text = "phone the bank";
     ASSERT_TRUE(document->update_item(id, patch).ok());
     EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM item_categories WHERE item_id=?1", id), 0);
+}
+
+TEST_F(ItemEdit, ValueIsSetAndClearedInTheNumericCategory) {
+    ItemPatch set;
+    set.value = ClearableChange<double>::set(12.5);
+    ASSERT_TRUE(document->update_item(id, set).ok());
+    const auto value_category = document.category_id("Value");
+    EXPECT_EQ(document.text_of("SELECT CAST(numeric_value AS TEXT) FROM item_values "
+                               "WHERE item_id=?1 AND category_id=?2",
+                               id, value_category),
+              "12.5");
+    EXPECT_TRUE(document.has_assignment(id, "Value", "explicit"));
+
+    ItemPatch clear;
+    clear.value = ClearableChange<double>::clear();
+    ASSERT_TRUE(document->update_item(id, clear).ok());
+    EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM item_values WHERE item_id=?1", id), 0);
+}
+
+TEST_F(ItemEdit, ValueWithoutANumericCategoryFailsAfterTheFieldsAreCommitted) {
+    document.exec("DELETE FROM categories WHERE kind='numeric'");
+    ItemPatch patch;
+    patch.note = "committed";
+    patch.value = ClearableChange<double>::set(1);
+    auto status = document->update_item(id, patch);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message(),
+              "a numeric category is required before setting a numeric value");
+    EXPECT_EQ(column("note"), "committed");
 }
 
 }  // namespace

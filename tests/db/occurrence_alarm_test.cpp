@@ -52,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "2026-01-12T09:00:00+01:00", std::nullopt},
         AlarmCase{"unreadable when", "2026-01-05T08:00:00+01:00", "soon",
                   "2026-01-12T09:00:00+01:00", std::nullopt},
-        AlarmCase{"lead wider than a date-time holds", "2261-01-01T00:00:00+01:00",
-                  "1678-06-01T00:00:00+01:00", "2000-01-01T00:00:00+01:00", std::nullopt},
-        AlarmCase{"result past the last year", "2261-06-01T00:00:00+01:00",
-                  "2261-01-01T00:00:00+01:00", "2261-12-01T00:00:00+01:00", std::nullopt}),
+        AlarmCase{"lead of thousands of years", "9999-01-01T00:00:00+01:00",
+                  "0001-06-01T00:00:00+01:00", "5000-01-01T00:00:00+01:00", std::nullopt},
+        AlarmCase{"result past the last year", "9999-06-01T00:00:00+01:00",
+                  "9999-01-01T00:00:00+01:00", "9999-12-01T00:00:00+01:00", std::nullopt}),
     [](const auto& info) {
         std::string name;
         for (char c : std::string(info.param.label)) name += std::isalnum(c) ? c : '_';

@@ -229,11 +229,11 @@ TEST_F(FilterEval, DueAndOverdueCompareInstantsInTheLocalZone) {
         // Day counts beyond any representable window neither abort nor wrap.
         {"2026-04-01T00:00:00+02:00", "due 9223372036854775807", true},
         {"2200-01-01T00:00:00+01:00", "due 106751", true},
-        // Years the local time type cannot hold read as unreadable.
+        // Every four-digit year reads.
         {"2261-12-31T23:59:59+01:00", "due 9223372036854775807", true},
-        {"9999-12-31T23:59:59+01:00", "due 9223372036854775807", false},
+        {"9999-12-31T23:59:59+01:00", "due 9223372036854775807", true},
         {"1678-01-01T00:00:00+01:00", "overdue", true},
-        {"0001-01-01T00:00:00+01:00", "overdue", false},
+        {"0001-01-01T00:00:00+01:00", "overdue", true},
         {"2026-03-27T00:00:00+01:00", "due 9223372036854775807", false},
         {"2026-04-01T00:00:00+02:00", "due -9223372036854775808", false},
     };

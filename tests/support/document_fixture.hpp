@@ -16,7 +16,7 @@ namespace zq::testing_support {
 // SQL so a test can set up exactly the state it needs. The new document holds
 // the default categories and views; `clear_categories` removes the categories.
 class DocumentFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto opened = Document::open(dir_.file("test.qdrl"));
         ASSERT_TRUE(opened.ok()) << opened.error().chain_text();

@@ -17,7 +17,7 @@ namespace zq::testing_support {
 // A new document in a temporary folder, with small SQL helpers for arranging
 // rows and reading them back. Failures are reported to GoogleTest.
 class ScratchDocument {
-  public:
+public:
     ScratchDocument() : document_(open_document(dir_.file("scratch.qdrl"))) {}
 
     Document& doc() { return document_; }
@@ -35,8 +35,7 @@ class ScratchDocument {
     template <typename... Args>
     std::int64_t int_of(std::string_view sql, const Args&... args) {
         auto statement = prepared(sql, args...);
-        if (!statement)
-            return 0;
+        if (!statement) return 0;
         auto value = statement->column_int64(0);
         EXPECT_TRUE(value.ok()) << sql;
         return value ? *value : 0;
@@ -46,8 +45,7 @@ class ScratchDocument {
     template <typename... Args>
     std::optional<std::string> text_of(std::string_view sql, const Args&... args) {
         auto statement = prepared(sql, args...);
-        if (!statement)
-            return std::nullopt;
+        if (!statement) return std::nullopt;
         auto value = statement->column_optional_text(0);
         EXPECT_TRUE(value.ok()) << sql;
         return value ? *value : std::nullopt;
@@ -72,8 +70,7 @@ class ScratchDocument {
         auto statement =
             document_.connection().prepare("INSERT INTO categories(name,match_text) VALUES(?1,?2)");
         EXPECT_TRUE(statement.ok());
-        if (!statement)
-            return 0;
+        if (!statement) return 0;
         statement->bind_all(name, match_text);
         EXPECT_TRUE(statement->run().ok());
         return document_.connection().last_insert_rowid();
@@ -85,8 +82,7 @@ class ScratchDocument {
             "INSERT INTO items(text,created_at,updated_at,sort_order) "
             "VALUES(?1,'2026-01-01T00:00:00+00:00','2026-01-01T00:00:00+00:00',0)");
         EXPECT_TRUE(statement.ok());
-        if (!statement)
-            return 0;
+        if (!statement) return 0;
         statement->bind(1, text);
         EXPECT_TRUE(statement->run().ok());
         return document_.connection().last_insert_rowid();
@@ -101,7 +97,7 @@ class ScratchDocument {
                    item, category, word) != 0;
     }
 
-  private:
+private:
     static Document open_document(const std::string& path) {
         auto document = Document::open(path);
         if (!document) {
@@ -115,14 +111,11 @@ class ScratchDocument {
     std::optional<sql::Statement> prepared(std::string_view sql, const Args&... args) {
         auto statement = document_.connection().prepare_uncached(sql);
         EXPECT_TRUE(statement.ok()) << sql;
-        if (!statement)
-            return std::nullopt;
-        if constexpr (sizeof...(Args) > 0)
-            statement->bind_all(args...);
+        if (!statement) return std::nullopt;
+        if constexpr (sizeof...(Args) > 0) statement->bind_all(args...);
         auto row = statement->step();
         EXPECT_TRUE(row.ok()) << sql << ": " << (row ? "" : row.error().chain_text());
-        if (!row || !*row)
-            return std::nullopt;
+        if (!row || !*row) return std::nullopt;
         return std::optional<sql::Statement>(std::move(statement).value());
     }
 

@@ -17,7 +17,7 @@ namespace zq {
 //
 // None when the text names no date, or names one that cannot be: a number that
 // does not read, a 12-hour time past 23 hours or 59 minutes, a time setting
-// that is not "HH:MM", a date outside the years 1678-2261 (what a date-time
+// that is not "HH:MM", a date outside the years 0000-9999 (what a date-time
 // can hold), or a wall-clock time skipped by a clock change. A repeated
 // wall-clock time takes the earlier instant. Dates are never moved into the
 // future.

@@ -46,7 +46,7 @@ Result<Recurrence> parse_recurrence(std::string_view text);
 // steps keep the time of day; month and year steps keep the day of the month
 // when the target month has it, else take its last day. Fails with "daily date
 // is out of range", "weekly date is out of range", "monthly date is out of
-// range" or "yearly date is out of range" outside the years 1678-2261.
+// range" or "yearly date is out of range" outside the years 0000-9999.
 Result<LocalTime> step_recurrence(LocalTime wall, const Recurrence& recurrence);
 
 // The next occurrence after a stored date-time (RFC 3339; its offset is

@@ -9,4 +9,8 @@ std::optional<PresetDefinition> preset_definition_at(std::size_t index) {
     return kPresetBuilders[index]();
 }
 
+PresetDefinition preset_definition(PresetKind kind) {
+    return kPresetBuilders[static_cast<std::size_t>(kind)]();
+}
+
 }  // namespace zq

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "db/presets/preset_kind.hpp"
+
 namespace zq {
 
 // The constant content of an example workspace, as plain data. Kind words
@@ -107,5 +109,8 @@ inline constexpr std::array<PresetBuilder, kPresetCount> kPresetBuilders{
 
 // The workspace at a position of that order; none outside 0 to 5.
 std::optional<PresetDefinition> preset_definition_at(std::size_t index);
+
+// The workspace a kind names, built afresh.
+PresetDefinition preset_definition(PresetKind kind);
 
 }  // namespace zq

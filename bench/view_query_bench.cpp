@@ -1,0 +1,144 @@
+// Times the item query of the All Items view against its main statement alone,
+// on documents of 10,000 and 100,000 items with categories and values.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "db/document.hpp"
+#include "db/view_query.hpp"
+#include "util/local_time.hpp"
+
+namespace {
+
+using namespace zq;
+
+struct BenchDocument {
+    std::filesystem::path folder;
+    std::optional<Document> document;
+    View all_items;
+
+    ~BenchDocument() {
+        document.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+void check(const Status& status) {
+    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
+}
+
+std::unique_ptr<BenchDocument> build_document(int item_count) {
+    auto bench = std::make_unique<BenchDocument>();
+    bench->folder =
+        std::filesystem::temp_directory_path() /
+        ("zq-bench-" + std::to_string(item_count) + "-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(bench->folder);
+    auto opened = Document::open((bench->folder / "bench.qdrl").string());
+    if (!opened.ok()) throw std::runtime_error(opened.error().chain_text());
+    bench->document.emplace(std::move(opened).value());
+    Document& document = *bench->document;
+    sql::Connection& connection = document.connection();
+
+    std::mt19937 random(42);
+    auto pick = [&](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
+    check(connection.execute("BEGIN"));
+    // Forty more categories under the defaults, some numeric.
+    for (int index = 0; index < 40; ++index) {
+        auto insert = connection.prepare(
+            "INSERT INTO categories(name,parent_id,kind) VALUES(?1,(SELECT id FROM categories "
+            "ORDER BY random() LIMIT 1),?2)");
+        if (!insert.ok()) throw std::runtime_error(insert.error().chain_text());
+        insert->bind_all("Bench " + std::to_string(index), index % 4 == 0 ? "numeric" : "standard");
+        check(insert->run());
+    }
+    std::vector<std::int64_t> categories;
+    std::vector<bool> numeric;
+    {
+        auto select = connection.prepare("SELECT id,kind='numeric' FROM categories");
+        for (;;) {
+            auto row = select->step();
+            if (!*row) break;
+            categories.push_back(*select->column_int64(0));
+            numeric.push_back(*select->column_bool(1));
+        }
+    }
+    const std::string now = "2024-06-01T09:00:00+00:00";
+    for (int index = 0; index < item_count; ++index) {
+        auto insert = connection.prepare(
+            "INSERT INTO items(text,note,priority,when_at,created_at,updated_at,sort_order) "
+            "VALUES(?1,'',?2,?3,?4,?4,?5)");
+        insert->bind_all("Item number " + std::to_string(index), 1 + pick(5),
+                         index % 3 ? std::optional<std::string>{} : std::optional<std::string>{now},
+                         now, index);
+        check(insert->run());
+        std::int64_t item = connection.last_insert_rowid();
+        int assignments = 1 + pick(3);
+        for (int a = 0; a < assignments; ++a) {
+            std::size_t which = static_cast<std::size_t>(pick(static_cast<int>(categories.size())));
+            auto assign = connection.prepare(
+                "INSERT OR IGNORE INTO item_categories(item_id,category_id,assignment) "
+                "VALUES(?1,?2,?3)");
+            assign->bind_all(item, categories[which], a == 2 ? "excluded" : "explicit");
+            check(assign->run());
+            if (numeric[which]) {
+                auto value = connection.prepare(
+                    "INSERT OR IGNORE INTO item_values(item_id,category_id,numeric_value) "
+                    "VALUES(?1,?2,?3)");
+                value->bind_all(item, categories[which], static_cast<double>(pick(100)));
+                check(value->run());
+            }
+        }
+    }
+    check(connection.execute("COMMIT"));
+
+    auto views = document.load_views();
+    if (!views.ok()) throw std::runtime_error(views.error().chain_text());
+    bench->all_items = views->front();
+    return bench;
+}
+
+BenchDocument& document_of(int item_count) {
+    static std::map<int, std::unique_ptr<BenchDocument>> documents;
+    auto& slot = documents[item_count];
+    if (!slot) slot = build_document(item_count);
+    return *slot;
+}
+
+void BM_ListViewItems(benchmark::State& state) {
+    BenchDocument& bench = document_of(static_cast<int>(state.range(0)));
+    const OffsetDateTime now = local_now();
+    for (auto _ : state) {
+        auto items = bench.document->list_view_items(bench.all_items, "", now);
+        if (!items.ok()) state.SkipWithError(items.error().chain_text().c_str());
+        benchmark::DoNotOptimize(items);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_MainStatementOnly(benchmark::State& state) {
+    BenchDocument& bench = document_of(static_cast<int>(state.range(0)));
+    const OffsetDateTime now = local_now();
+    for (auto _ : state) {
+        ViewItemStatement built = build_view_item_statement(bench.all_items, "", now.instant());
+        std::vector<Item> items;
+        auto statement = bench.document->connection().prepare_uncached(built.sql);
+        for (;;) {
+            auto has_row = statement->step();
+            if (!has_row.ok() || !*has_row) break;
+            auto item = read_view_item_row(*statement);
+            items.push_back(std::move(item).value());
+        }
+        benchmark::DoNotOptimize(items);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_MainStatementOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListViewItems)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

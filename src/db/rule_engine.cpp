@@ -1,0 +1,505 @@
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "date/recurrence/recurrence.hpp"
+#include "db/document.hpp"
+#include "db/rule_action.hpp"
+#include "db/rule_export.hpp"
+#include "db/rule_rows.hpp"
+#include "filter/filter_eval.hpp"
+#include "filter/filter_parser.hpp"
+#include "util/numbers.hpp"
+#include "util/rfc3339.hpp"
+#include "util/unicode.hpp"
+
+namespace zq {
+
+namespace {
+
+constexpr int kMaxPasses = 16;
+
+// Runs one cached statement with its parameters to the end.
+template <typename... Args>
+Status run_statement(sql::Connection& connection, std::string_view sql, const Args&... args) {
+    ZQ_TRY(auto statement, connection.prepare(sql));
+    statement.bind_all(args...);
+    return statement.run();
+}
+
+// The number of rows the statement changed.
+template <typename... Args>
+Result<std::int64_t> run_counting(sql::Connection& connection, std::string_view sql,
+                                  const Args&... args) {
+    ZQ_TRY_STATUS(run_statement(connection, sql, args...));
+    return connection.changes();
+}
+
+// The first column of a single-row query read as a flag.
+template <typename... Args>
+Result<bool> query_flag(sql::Connection& connection, std::string_view sql, const Args&... args) {
+    ZQ_TRY(auto statement, connection.prepare(sql));
+    statement.bind_all(args...);
+    ZQ_TRY_STATUS(statement.step_row());
+    return statement.column_bool(0);
+}
+
+// The first column of the first row as an id; none without a row.
+template <typename... Args>
+Result<std::optional<std::int64_t>> query_optional_id(sql::Connection& connection,
+                                                      std::string_view sql, const Args&... args) {
+    ZQ_TRY(auto statement, connection.prepare(sql));
+    statement.bind_all(args...);
+    ZQ_TRY(bool has_row, statement.step());
+    if (!has_row) return std::optional<std::int64_t>{};
+    ZQ_TRY(std::int64_t id, statement.column_int64(0));
+    return std::optional<std::int64_t>{id};
+}
+
+Result<std::vector<std::int64_t>> query_ids(sql::Connection& connection, std::string_view sql) {
+    ZQ_TRY(auto statement, connection.prepare(sql));
+    std::vector<std::int64_t> ids;
+    while (true) {
+        ZQ_TRY(bool has_row, statement.step());
+        if (!has_row) return ids;
+        ZQ_TRY(std::int64_t id, statement.column_int64(0));
+        ids.push_back(id);
+    }
+}
+
+// One enabled rule as the engine keeps it for a whole call: its condition is
+// parsed the first time an item needs it and kept (a parse error too, which
+// then fails every item that reaches it, as the stored text would).
+struct EngineRule {
+    CategoryRule rule;
+    bool has_condition = false;
+    std::optional<Result<FilterExpr>> condition;
+};
+
+// The enabled rules of the document and the work of bringing items to a fixed
+// point of them. The rules are read once per engine, so a run over many items
+// reads and parses them once.
+class RuleEngine {
+public:
+    static Result<RuleEngine> load(Document& document, const OffsetDateTime& now) {
+        ZQ_TRY(auto statement,
+               document.connection().prepare(
+                   "SELECT id,category_id,condition_expr,action_kind,action_value,enabled FROM "
+                   "category_rules WHERE enabled=1 ORDER BY sort_order,id"));
+        ZQ_TRY(std::vector<CategoryRule> rules, read_category_rules(statement));
+        std::vector<EngineRule> engine_rules;
+        engine_rules.reserve(rules.size());
+        for (auto& rule : rules) {
+            const bool has_condition = !trim(rule.condition_expr).empty();
+            engine_rules.push_back(EngineRule{std::move(rule), has_condition, std::nullopt});
+        }
+        return RuleEngine(document, now, std::move(engine_rules));
+    }
+
+    Status run(std::int64_t item_id) {
+        for (int passes = 0;;) {
+            ZQ_TRY(std::optional<Item> loaded, document_->load_item(item_id));
+            if (!loaded) return success();
+            ZQ_TRY(bool conditions_changed, apply_conditions(*loaded));
+            // The actions see the conditional rows just written. When the
+            // conditions wrote nothing, a second load would read the same item.
+            if (conditions_changed) {
+                ZQ_TRY(loaded, document_->load_item(item_id));
+                if (!loaded) return success();
+            }
+            ++passes;
+            ZQ_TRY(bool actions_changed, apply_actions(*loaded));
+            if (!conditions_changed && !actions_changed) {
+                // Asking first keeps a settled run free of writes (a delete
+                // takes the write lock even when it matches nothing).
+                ZQ_TRY(bool has_conflict,
+                       query_flag(connection(),
+                                  "SELECT EXISTS(SELECT 1 FROM rule_conflicts WHERE item_id=?1)",
+                                  item_id));
+                if (!has_conflict) return success();
+                return run_statement(connection(), "DELETE FROM rule_conflicts WHERE item_id=?1",
+                                     item_id);
+            }
+            if (passes == kMaxPasses) {
+                return run_statement(
+                    connection(),
+                    "INSERT INTO rule_conflicts(item_id,message,updated_at) VALUES(?1,?2,?3) "
+                    "ON CONFLICT(item_id) DO UPDATE SET message=excluded.message,"
+                    "updated_at=excluded.updated_at",
+                    item_id, kRuleConflictMessage, now_rfc3339());
+            }
+        }
+    }
+
+private:
+    RuleEngine(Document& document, const OffsetDateTime& now, std::vector<EngineRule> rules)
+        : document_(&document), now_(now), rules_(std::move(rules)) {}
+
+    sql::Connection& connection() { return document_->connection(); }
+
+    Result<const FilterExpr*> condition_of(EngineRule& rule) {
+        if (!rule.condition) rule.condition.emplace(parse_filter(rule.rule.condition_expr));
+        if (!rule.condition->ok()) return rule.condition->error();
+        return &rule.condition->value();
+    }
+
+    // Keeps every conditional row in step with its condition on this snapshot.
+    Result<bool> apply_conditions(const Item& item) {
+        bool changed = false;
+        for (auto& rule : rules_) {
+            if (!rule.has_condition) continue;
+            ZQ_TRY(const FilterExpr* condition, condition_of(rule));
+            const bool holds = evaluate_filter(*condition, item, now_);
+            const std::int64_t category_id = rule.rule.category_id;
+            ZQ_TRY(bool has_row, query_flag(connection(),
+                                            "SELECT EXISTS(SELECT 1 FROM item_categories WHERE "
+                                            "item_id=?1 AND category_id=?2 AND "
+                                            "assignment='conditional')",
+                                            item.id, category_id));
+            if (holds && !has_row) {
+                ZQ_TRY_STATUS(run_statement(connection(),
+                                            "INSERT INTO item_categories(item_id,category_id,"
+                                            "assignment) VALUES(?1,?2,'conditional')",
+                                            item.id, category_id));
+                changed = true;
+            } else if (!holds && has_row) {
+                ZQ_TRY_STATUS(run_statement(connection(),
+                                            "DELETE FROM item_categories WHERE item_id=?1 AND "
+                                            "category_id=?2 AND assignment='conditional'",
+                                            item.id, category_id));
+                ZQ_TRY_STATUS(run_statement(connection(),
+                                            "DELETE FROM item_values WHERE item_id=?1 AND "
+                                            "category_id=?2 AND assignment='conditional'",
+                                            item.id, category_id));
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
+    // Runs each armed action of a category that holds the item; re-arms the
+    // actions of categories the item has left.
+    Result<bool> apply_actions(const Item& item) {
+        bool changed = false;
+        for (auto& engine_rule : rules_) {
+            const CategoryRule& rule = engine_rule.rule;
+            if (rule.action_kind == RuleActionKind::None) continue;
+            const bool member = item_has_category_id(item, rule.category_id);
+            ZQ_TRY(bool has_run, query_flag(connection(),
+                                            "SELECT EXISTS(SELECT 1 FROM rule_action_runs WHERE "
+                                            "rule_id=?1 AND item_id=?2)",
+                                            rule.id, item.id));
+            if (member && !has_run) {
+                ZQ_TRY(bool action_changed, perform_action(rule, item));
+                ZQ_TRY_STATUS(run_statement(connection(),
+                                            "INSERT OR IGNORE INTO rule_action_runs(rule_id,"
+                                            "item_id) VALUES(?1,?2)",
+                                            rule.id, item.id));
+                changed = changed || action_changed;
+            } else if (!member && has_run) {
+                ZQ_TRY_STATUS(run_statement(
+                    connection(), "DELETE FROM rule_action_runs WHERE rule_id=?1 AND item_id=?2",
+                    rule.id, item.id));
+            }
+        }
+        return changed;
+    }
+
+    // Performs one action; true when it changed the item.
+    Result<bool> perform_action(const CategoryRule& rule, const Item& item) {
+        const std::string& value = rule.action_value;
+        switch (rule.action_kind) {
+            case RuleActionKind::None:
+                return false;
+            case RuleActionKind::Assign:
+                return assign(rule, item);
+            case RuleActionKind::Exclude:
+                return exclude(rule, item);
+            case RuleActionKind::Remove:
+                return remove(rule, item);
+            case RuleActionKind::Priority:
+                return set_priority(value, item);
+            case RuleActionKind::Value:
+                return set_value(rule, item);
+            case RuleActionKind::Numeric:
+                return set_numeric(value, item);
+            case RuleActionKind::Date:
+                return set_date(value, item);
+            case RuleActionKind::When:
+                return set_item_date(value, item, item.when, "rule action has no recognizable date",
+                                     "UPDATE items SET when_at=?1,updated_at=?2 WHERE id=?3");
+            case RuleActionKind::Alarm:
+                return set_item_date(value, item, item.alarm,
+                                     "rule action has no recognizable alarm date",
+                                     "UPDATE items SET alarm_at=?1,updated_at=?2 WHERE id=?3");
+            case RuleActionKind::Repeat:
+                return set_recurrence(value, item);
+            case RuleActionKind::Done:
+                return set_done(value, item);
+            case RuleActionKind::Export:
+                ZQ_TRY_STATUS(append_rule_export(value, item));
+                return false;
+            case RuleActionKind::Discard:
+                return discard(value, item);
+        }
+        return false;
+    }
+
+    // The category an assign, exclude or remove action works on: the rule's
+    // own for a blank value, else the category of that name, else none.
+    Result<std::optional<std::int64_t>> target_of(const CategoryRule& rule) {
+        return document_->resolve_category(rule.category_id, rule.action_value);
+    }
+
+    Result<bool> assign(const CategoryRule& rule, const Item& item) {
+        ZQ_TRY(std::optional<std::int64_t> target, target_of(rule));
+        if (!target) return false;
+        ZQ_TRY(bool assigned, document_->has_explicit_assignment(item.id, *target));
+        if (assigned) return false;
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "DELETE FROM item_categories WHERE item_id=?1 AND "
+                                    "category_id=?2 AND assignment='excluded'",
+                                    item.id, *target));
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "INSERT INTO item_categories(item_id,category_id,assignment) "
+                                    "VALUES(?1,?2,'explicit')",
+                                    item.id, *target));
+        return true;
+    }
+
+    Result<bool> exclude(const CategoryRule& rule, const Item& item) {
+        ZQ_TRY(std::optional<std::int64_t> target, target_of(rule));
+        if (!target) return false;
+        ZQ_TRY(bool excluded, document_->has_excluded_assignment(item.id, *target));
+        if (excluded) return false;
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "INSERT INTO item_categories(item_id,category_id,assignment) "
+                                    "VALUES(?1,?2,'excluded')",
+                                    item.id, *target));
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "DELETE FROM item_values WHERE item_id=?1 AND category_id=?2",
+                                    item.id, *target));
+        return true;
+    }
+
+    Result<bool> remove(const CategoryRule& rule, const Item& item) {
+        ZQ_TRY(std::optional<std::int64_t> target, target_of(rule));
+        if (!target) return false;
+        ZQ_TRY(std::int64_t unassigned,
+               run_counting(connection(),
+                            "DELETE FROM item_categories WHERE item_id=?1 AND category_id=?2 AND "
+                            "assignment='explicit'",
+                            item.id, *target));
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "DELETE FROM item_values WHERE item_id=?1 AND category_id=?2",
+                                    item.id, *target));
+        ZQ_TRY(std::int64_t excluded,
+               run_counting(connection(),
+                            "INSERT OR IGNORE INTO item_categories(item_id,category_id,"
+                            "assignment) VALUES(?1,?2,'excluded')",
+                            item.id, *target));
+        // A removed value alone is no change.
+        return unassigned > 0 || excluded > 0;
+    }
+
+    Result<bool> set_priority(const std::string& value, const Item& item) {
+        ZQ_TRY(std::int64_t number, parse_i64(value));
+        const std::int64_t priority = std::clamp<std::int64_t>(number, 1, 5);
+        if (priority == item.priority) return false;
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "UPDATE items SET priority=?1,updated_at=?2 WHERE id=?3",
+                                    priority, now_rfc3339(), item.id));
+        return true;
+    }
+
+    Result<bool> set_value(const CategoryRule& rule, const Item& item) {
+        ZQ_TRY(double number, parse_f64(rule.action_value));
+        ZQ_TRY(std::optional<std::int64_t> category,
+               query_optional_id(connection(),
+                                 "SELECT id FROM categories WHERE id=?1 AND kind='numeric'",
+                                 rule.category_id));
+        if (!category) {
+            ZQ_TRY(category, query_optional_id(connection(),
+                                               "SELECT id FROM categories WHERE kind='numeric' "
+                                               "ORDER BY id LIMIT 1"));
+        }
+        if (!category) return Error("value action needs a numeric category");
+        // The stored number decides, whether or not its category counts.
+        for (const auto& held : item.values) {
+            if (held.category_id == *category && held.numeric && *held.numeric == number) {
+                return false;
+            }
+        }
+        ZQ_TRY_STATUS(document_->set_category_value(item.id, *category, number, std::nullopt));
+        return true;
+    }
+
+    Result<bool> set_numeric(const std::string& value, const Item& item) {
+        ZQ_TRY(CategoryValueAction action, parse_category_value_action(value));
+        ZQ_TRY(std::optional<std::int64_t> category, lookup_by_name(action.category_name));
+        if (!category) return Error("numeric action category does not exist");
+        ZQ_TRY(double number, parse_f64(action.value));
+        const std::optional<double> held = item_numeric_value(item, action.category_name);
+        if (held && *held == number) return false;
+        ZQ_TRY_STATUS(document_->set_category_value(item.id, *category, number, std::nullopt));
+        return true;
+    }
+
+    Result<bool> set_date(const std::string& value, const Item& item) {
+        ZQ_TRY(CategoryValueAction action, parse_category_value_action(value));
+        ZQ_TRY(std::optional<std::int64_t> category, lookup_by_name(action.category_name));
+        if (!category) return Error("date action category does not exist");
+        ZQ_TRY(std::optional<std::string> phrase,
+               document_->parse_date_phrase(action.value, now_));
+        const std::string date = phrase ? std::move(*phrase) : action.value;
+        const std::optional<std::string> held = item_date_value(item, action.category_name);
+        if (held && *held == date) return false;
+        ZQ_TRY_STATUS(document_->set_category_value(item.id, *category, std::nullopt,
+                                                    std::string_view(date)));
+        return true;
+    }
+
+    // The when and alarm actions: a date phrase that must read.
+    Result<bool> set_item_date(const std::string& value, const Item& item,
+                               const std::optional<std::string>& current,
+                               const char* unreadable_message, std::string_view update_sql) {
+        ZQ_TRY(std::optional<std::string> date, document_->parse_date_phrase(value, now_));
+        if (!date) return Error(unreadable_message);
+        if (current == date) return false;
+        ZQ_TRY_STATUS(run_statement(connection(), update_sql, *date, now_rfc3339(), item.id));
+        return true;
+    }
+
+    Result<bool> set_recurrence(const std::string& value, const Item& item) {
+        const std::string recurrence(trim(value));
+        if (item.when) ZQ_TRY_STATUS(next_occurrence(*item.when, recurrence));
+        if (item.recurrence == recurrence) return false;
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "UPDATE items SET recurrence=?1,updated_at=?2 WHERE id=?3",
+                                    recurrence, now_rfc3339(), item.id));
+        return true;
+    }
+
+    // Marks the item done or open; no next occurrence, no done policy.
+    Result<bool> set_done(const std::string& value, const Item& item) {
+        const bool done = parse_yes_no(value);
+        if (done == item.done.has_value()) return false;
+        const std::string now = now_rfc3339();
+        std::optional<std::string> done_at;
+        if (done) done_at = now;
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "UPDATE items SET done_at=?1,updated_at=?2 WHERE id=?3",
+                                    done_at, now, item.id));
+        return true;
+    }
+
+    Result<bool> discard(const std::string& value, const Item& item) {
+        if (item.discarded || !parse_yes_no(value)) return false;
+        ZQ_TRY_STATUS(run_statement(connection(),
+                                    "UPDATE items SET discarded=1,updated_at=?1 WHERE id=?2",
+                                    now_rfc3339(), item.id));
+        return true;
+    }
+
+    Result<std::optional<std::int64_t>> lookup_by_name(const std::string& name) {
+        return query_optional_id(connection(),
+                                 "SELECT id FROM categories WHERE name=?1 COLLATE NOCASE", name);
+    }
+
+    Document* document_;
+    OffsetDateTime now_;
+    std::vector<EngineRule> rules_;
+};
+
+// The ids as a JSON array, for binding any number of them as one parameter.
+std::string json_id_array(const std::vector<std::int64_t>& ids) {
+    std::string text = "[";
+    for (std::size_t index = 0; index < ids.size(); ++index) {
+        if (index > 0) text += ',';
+        text += std::to_string(ids[index]);
+    }
+    text += ']';
+    return text;
+}
+
+}  // namespace
+
+Status Document::apply_rules(std::int64_t item_id) { return apply_rules(item_id, local_now()); }
+
+Status Document::apply_rules(std::int64_t item_id, const OffsetDateTime& now) {
+    ZQ_TRY(RuleEngine engine, RuleEngine::load(*this, now));
+    return engine.run(item_id);
+}
+
+Status Document::apply_rules_to_all() { return apply_rules_to_all(local_now()); }
+
+Status Document::apply_rules_to_all(const OffsetDateTime& now) {
+    ZQ_TRY(std::vector<std::int64_t> ids,
+           query_ids(connection_, "SELECT id FROM items WHERE discarded=0"));
+    if (ids.empty()) return success();
+    ZQ_TRY(RuleEngine engine, RuleEngine::load(*this, now));
+    for (std::int64_t id : ids) ZQ_TRY_STATUS(engine.run(id));
+    return success();
+}
+
+Status Document::refile_all() { return refile_all(local_now()); }
+
+Status Document::refile_all(const OffsetDateTime& now) {
+    ZQ_TRY(DocumentSettings settings, load_settings());
+    ZQ_TRY_STATUS(sql::with_write_transaction(connection_, [&]() -> Status {
+        std::vector<std::pair<std::int64_t, std::string>> items;
+        {
+            ZQ_TRY(auto statement, connection_.prepare("SELECT id,text FROM items WHERE discarded=0"));
+            while (true) {
+                ZQ_TRY(bool has_row, statement.step());
+                if (!has_row) break;
+                ZQ_TRY(std::int64_t id, statement.column_int64(0));
+                ZQ_TRY(std::string text, statement.column_text(1));
+                items.emplace_back(id, std::move(text));
+            }
+        }
+        for (const auto& [id, text] : items) {
+            if (settings.automatic_filing) {
+                ZQ_TRY_STATUS(auto_file_item(id, text));
+            } else {
+                ZQ_TRY_STATUS(run_statement(
+                    connection_,
+                    "DELETE FROM item_categories WHERE item_id=?1 AND assignment='automatic'", id));
+            }
+        }
+        return success();
+    }));
+    return apply_rules_to_all(now);
+}
+
+Result<RuleExecution> Document::execute_rules(const std::vector<std::int64_t>& item_ids) {
+    return execute_rules(item_ids, local_now());
+}
+
+Result<RuleExecution> Document::execute_rules(const std::vector<std::int64_t>& item_ids,
+                                              const OffsetDateTime& now) {
+    if (item_ids.empty()) return RuleExecution{};
+    std::optional<RuleEngine> engine;
+    for (std::int64_t id : item_ids) {
+        // Every run row names an existing rule, so this reaches all of the
+        // item's rows through the (rule_id, item_id) key.
+        ZQ_TRY_STATUS(run_statement(connection_,
+                                    "DELETE FROM rule_action_runs WHERE rule_id IN (SELECT id FROM "
+                                    "category_rules) AND item_id=?1",
+                                    id));
+        if (!engine) {
+            ZQ_TRY(engine, RuleEngine::load(*this, now));
+        }
+        ZQ_TRY_STATUS(engine->run(id));
+    }
+    ZQ_TRY(auto count, connection_.prepare("SELECT COUNT(*) FROM rule_conflicts WHERE item_id IN "
+                                           "(SELECT value FROM json_each(?1))"));
+    count.bind(1, json_id_array(item_ids));
+    ZQ_TRY_STATUS(count.step_row());
+    ZQ_TRY(std::int64_t conflicts, count.column_int64(0));
+    return RuleExecution{item_ids.size(), conflicts};
+}
+
+}  // namespace zq

@@ -1,0 +1,133 @@
+#include "db/view_query.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "db/item_rows.hpp"
+#include "filter/filter_eval.hpp"
+#include "util/numbers.hpp"
+#include "util/rfc3339.hpp"
+
+namespace zq {
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+// A bound must be writable as RFC 3339 text: its local date lies in the years
+// 0000-9999. The instant is checked against those years with a day to spare
+// either side (the zone offset is less than a day), then the local year itself.
+const std::int64_t kEarliestSecond =
+    std::chrono::sys_seconds{date::sys_days{date::year{kFirstStoredYear} / 1 / 1}}
+        .time_since_epoch()
+        .count() -
+    kSecondsPerDay;
+const std::int64_t kLatestSecond =
+    std::chrono::sys_seconds{date::sys_days{date::year{kLastStoredYear + 1} / 1 / 1}}
+        .time_since_epoch()
+        .count() +
+    kSecondsPerDay;
+
+bool within_stored_years(const OffsetDateTime& time) {
+    auto year = static_cast<int>(
+        date::year_month_day{date::floor<date::days>(time.local)}.year());
+    return year >= kFirstStoredYear && year <= kLastStoredYear;
+}
+
+std::string_view order_clause(std::string_view sort_key) {
+    if (sort_key == "when") return " ORDER BY i.when_at IS NULL,i.when_at,i.priority,i.sort_order";
+    if (sort_key == "done") return " ORDER BY i.done_at DESC,i.sort_order";
+    if (sort_key == "updated") return " ORDER BY i.updated_at DESC";
+    if (sort_key == "priority") return " ORDER BY i.priority,i.when_at IS NULL,i.when_at";
+    return " ORDER BY i.sort_order,i.id";
+}
+
+}  // namespace
+
+std::int64_t view_day_count(const View& view) {
+    if (auto days = parse_i64(view.filter_value)) return *days;
+    return view.kind == ViewKind::Done ? 14 : 30;
+}
+
+std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool backwards) {
+    // Whole seconds and the fraction apart, so that no step can overflow.
+    auto since_epoch = now.time_since_epoch();
+    auto whole = std::chrono::floor<std::chrono::seconds>(since_epoch);
+    auto fraction = since_epoch - whole;
+    std::int64_t shift = 0;
+    std::int64_t second = 0;
+    if (__builtin_mul_overflow(days, backwards ? -kSecondsPerDay : kSecondsPerDay, &shift) ||
+        __builtin_add_overflow(whole.count(), shift, &second) || second < kEarliestSecond ||
+        second > kLatestSecond) {
+        return std::nullopt;
+    }
+    auto bound = to_local(SysTime{std::chrono::seconds{second} + fraction});
+    if (!within_stored_years(bound)) return std::nullopt;
+    return format_rfc3339(bound);
+}
+
+ViewItemStatement build_view_item_statement(const View& view, std::string_view search,
+                                            SysTime now) {
+    ViewItemStatement statement;
+    std::string& sql = statement.sql;
+    sql =
+        "SELECT DISTINCT i.id,i.text,i.note,i.priority,i.when_at,i.done_at,i.alarm_at,"
+        "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence FROM items i";
+    if (view.kind == ViewKind::Category) {
+        sql += " JOIN item_categories ic ON ic.item_id=i.id AND ic.assignment<>'excluded'";
+    }
+    sql += view.kind == ViewKind::Trash ? " WHERE i.discarded=1" : " WHERE i.discarded=0";
+    switch (view.kind) {
+        case ViewKind::Category:
+            // UNION, not UNION ALL: a loop in the parent chain must end.
+            sql +=
+                " AND ic.category_id IN (WITH RECURSIVE descendants(id) AS (SELECT id FROM "
+                "categories WHERE name=? UNION SELECT c.id FROM categories c JOIN descendants d "
+                "ON c.parent_id=d.id) SELECT id FROM descendants) AND NOT EXISTS(SELECT 1 FROM "
+                "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
+                "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?)";
+            statement.parameters.push_back(view.filter_value);
+            statement.parameters.push_back(view.filter_value);
+            break;
+        case ViewKind::Upcoming:
+        case ViewKind::Datebook:
+            sql += " AND i.when_at IS NOT NULL";
+            // A bound past the representable years leaves the window open there.
+            if (auto bound = day_window_bound(now, view_day_count(view), false)) {
+                sql += " AND i.when_at <= ?";
+                statement.parameters.push_back(std::move(*bound));
+            }
+            break;
+        case ViewKind::Done:
+            sql += " AND i.done_at IS NOT NULL";
+            if (auto bound = day_window_bound(now, view_day_count(view), true)) {
+                sql += " AND i.done_at >= ?";
+                statement.parameters.push_back(std::move(*bound));
+            }
+            break;
+        case ViewKind::List:
+        case ViewKind::Trash:
+            break;
+    }
+    if (view.kind != ViewKind::Done && !view.show_done) sql += " AND i.done_at IS NULL";
+    if (!search.empty()) {
+        sql += " AND (i.text LIKE ? OR i.note LIKE ?)";
+        std::string pattern = fmt::format("%{}%", search);
+        statement.parameters.push_back(pattern);
+        statement.parameters.push_back(std::move(pattern));
+    }
+    sql += order_clause(view.sort_key);
+    return statement;
+}
+
+Result<Item> read_view_item_row(const sql::Statement& row) {
+    // The statement selects the item columns in the order of the item row.
+    return read_item_row(row);
+}
+
+void retain_filter_matches(std::vector<Item>& items, const FilterExpr& expr,
+                           const OffsetDateTime& now) {
+    std::erase_if(items, [&](const Item& item) { return !evaluate_filter(expr, item, now); });
+}
+
+}  // namespace zq

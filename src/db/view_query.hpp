@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite/connection.hpp"
+#include "filter/filter_expr.hpp"
+#include "model/records.hpp"
+#include "model/view/view.hpp"
+#include "util/error.hpp"
+#include "util/local_time.hpp"
+
+namespace zq {
+
+// The statement that selects a view's rows, with its text parameters in the
+// order they are bound.
+struct ViewItemStatement {
+    std::string sql;
+    std::vector<std::string> parameters;
+
+    bool operator==(const ViewItemStatement&) const = default;
+};
+
+// The day window of upcoming, datebook and done views: the filter value read as
+// a signed decimal number, else 30 (upcoming, datebook) or 14 (done).
+std::int64_t view_day_count(const View& view);
+
+// `now` moved `days` whole days forwards (or backwards), as stored RFC 3339
+// local text; none when the result lies outside the date-times the program can
+// hold. The arithmetic is checked, so any count is safe.
+std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool backwards);
+
+// Builds the statement from the view's kind, day window or category, show-done
+// flag, the search text (a LIKE pattern; empty for none) and the sort key.
+ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now);
+
+// The twelve item columns of the statement; categories and values stay empty.
+Result<Item> read_view_item_row(const sql::Statement& row);
+
+// Keeps, in order, the items the expression matches.
+void retain_filter_matches(std::vector<Item>& items, const FilterExpr& expr,
+                           const OffsetDateTime& now);
+
+}  // namespace zq

@@ -1,0 +1,208 @@
+// The batched completion of view rows must give exactly what loading each
+// item's categories and values on its own gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "db/column_reference.hpp"
+#include "db/item_batch_completion.hpp"
+#include "db/item_rows.hpp"
+#include "db/view_query.hpp"
+#include "filter/filter_parser.hpp"
+#include "model/view/sort_category.hpp"
+#include "util/rfc3339.hpp"
+#include "util/unicode.hpp"
+#include "view_fixture.hpp"
+
+namespace zq {
+namespace {
+
+using testing_support::ItemRow;
+using testing_support::ViewDocument;
+
+class BatchedViewItems : public ViewDocument, public ::testing::WithParamInterface<unsigned> {
+protected:
+    // The query with one look-up of categories and one of values per row.
+    Result<std::vector<Item>> per_item_path(const View& view, const std::string& search) {
+        ViewItemStatement built = build_view_item_statement(view, search, now_.instant());
+        std::vector<Item> items;
+        {
+            ZQ_TRY(auto statement, document().connection().prepare_uncached(built.sql));
+            for (std::size_t index = 0; index < built.parameters.size(); ++index) {
+                statement.bind(static_cast<int>(index + 1), built.parameters[index]);
+            }
+            for (;;) {
+                ZQ_TRY(bool has_row, statement.step());
+                if (!has_row) break;
+                ZQ_TRY(auto item, read_view_item_row(statement));
+                items.push_back(std::move(item));
+            }
+        }
+        for (Item& item : items) {
+            ZQ_TRY(auto categories, document().item_categories(item.id));
+            ZQ_TRY(auto values, document().item_values(item.id));
+            attach_item_details(item, std::move(categories), std::move(values));
+        }
+        if (!trim(view.filter_expr).empty()) {
+            ZQ_TRY(auto filter, parse_filter(view.filter_expr));
+            retain_filter_matches(items, filter, now_);
+        }
+        if (auto reference = parse_column_reference(view.sort_key)) {
+            std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+                return compare_items_by_sort_category(reference->kind, reference->category, a, b);
+            });
+        }
+        return items;
+    }
+
+    // A document with a random category forest (and one parent loop), items
+    // with random assignments of every kind, and values on numeric and date
+    // categories, some of them excluded.
+    void generate(unsigned seed, int category_count, int item_count) {
+        execute("BEGIN");
+        generate_rows(seed, category_count, item_count);
+        execute("COMMIT");
+    }
+
+    void generate_rows(unsigned seed, int category_count, int item_count) {
+        std::mt19937 random(seed);
+        auto chance = [&](int percent) {
+            return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+        };
+        auto pick = [&](std::size_t size) {
+            return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+        };
+        std::vector<std::int64_t> categories;
+        std::vector<std::string> kinds;
+        const char* kind_words[] = {"standard", "numeric", "date"};
+        for (int index = 0; index < category_count; ++index) {
+            std::optional<std::int64_t> parent;
+            if (!categories.empty() && chance(60)) parent = categories[pick(categories.size())];
+            std::string kind = kind_words[pick(3)];
+            // Mixed letter case, so the NOCASE order differs from the byte order.
+            std::string name = (index % 2 ? "cat " : "Cat ") + std::to_string(index * 7 % 101);
+            categories.push_back(add_category(name, parent, kind));
+            kinds.push_back(kind);
+        }
+        // A loop: the first category becomes a child of one of its descendants.
+        const std::int64_t root = categories[0];
+        const std::int64_t child = add_category("loop child", root);
+        execute("UPDATE categories SET parent_id=" + std::to_string(child) +
+                " WHERE id=" + std::to_string(root));
+        categories.push_back(child);
+        kinds.push_back("standard");
+
+        const char* assignments[] = {"explicit", "automatic", "conditional", "excluded"};
+        for (int index = 0; index < item_count; ++index) {
+            ItemRow row;
+            row.text = "item " + std::to_string(index);
+            row.sort_order = static_cast<std::int64_t>(pick(1000));
+            row.priority = static_cast<std::int64_t>(1 + pick(5));
+            if (chance(50))
+                row.when = "2024-06-" + std::to_string(10 + pick(20)) + "T09:00:00+00:00";
+            if (chance(20))
+                row.done = "2024-06-0" + std::to_string(1 + pick(9)) + "T09:00:00+00:00";
+            if (chance(10)) row.discarded = true;
+            if (chance(10)) row.numeric_value = 42;
+            std::int64_t item = add_item(row);
+            int rows = static_cast<int>(pick(6));
+            for (int r = 0; r < rows; ++r) {
+                std::size_t which = pick(categories.size());
+                std::string assignment = assignments[pick(4)];
+                execute("INSERT OR IGNORE INTO item_categories VALUES(" + std::to_string(item) +
+                        "," + std::to_string(categories[which]) + ",'" + assignment + "')");
+                if (kinds[which] == "numeric" && chance(70)) {
+                    execute(
+                        "INSERT OR IGNORE INTO item_values(item_id,category_id,numeric_value)"
+                        " VALUES(" +
+                        std::to_string(item) + "," + std::to_string(categories[which]) + "," +
+                        std::to_string(pick(9)) + ")");
+                } else if (kinds[which] == "date" && chance(70)) {
+                    execute(
+                        "INSERT OR IGNORE INTO item_values(item_id,category_id,date_value)"
+                        " VALUES(" +
+                        std::to_string(item) + "," + std::to_string(categories[which]) +
+                        ",'2024-07-0" + std::to_string(1 + pick(9)) + "T00:00:00+00:00')");
+                }
+            }
+        }
+    }
+
+    void expect_same(const View& view, const std::string& search = "") {
+        auto batched = document().list_view_items(view, search, now_);
+        ASSERT_TRUE(batched.ok()) << batched.error().chain_text();
+        auto oracle = per_item_path(view, search);
+        ASSERT_TRUE(oracle.ok()) << oracle.error().chain_text();
+        EXPECT_EQ(*batched, *oracle) << view.name << " / " << view.sort_key;
+    }
+
+    OffsetDateTime now_ = *parse_rfc3339("2024-06-10T12:00:00+00:00");
+};
+
+View view_of(ViewKind kind, std::string filter_value, std::string sort_key, bool show_done,
+             std::string filter = "") {
+    View view;
+    view.name = std::string(as_text(kind)) + " " + filter_value;
+    view.kind = kind;
+    view.filter_value = std::move(filter_value);
+    view.sort_key = std::move(sort_key);
+    view.show_done = show_done;
+    view.filter_expr = std::move(filter);
+    return view;
+}
+
+TEST_P(BatchedViewItems, EqualsThePerItemPathOnGeneratedDocuments) {
+    {
+        generate(GetParam(), 40, 400);
+        expect_same(view_of(ViewKind::List, "", "manual", true));
+        expect_same(view_of(ViewKind::List, "", "when", false, "category = \"Cat 7\""));
+        expect_same(view_of(ViewKind::Trash, "", "updated", true));
+        expect_same(view_of(ViewKind::Upcoming, "10", "priority", false));
+        expect_same(view_of(ViewKind::Done, "5", "done", false));
+        expect_same(view_of(ViewKind::Datebook, "30", "when", true), "item 1");
+        for (const char* name : {"Cat 0", "cat 7", "Cat 14", "loop child"}) {
+            expect_same(view_of(ViewKind::Category, name, "manual", true));
+        }
+        auto categories = document().list_categories();
+        ASSERT_TRUE(categories.ok());
+        int numeric_sorts = 0;
+        int date_sorts = 0;
+        for (const Category& category : *categories) {
+            if (category.kind == CategoryKind::Numeric && numeric_sorts++ < 3) {
+                expect_same(view_of(ViewKind::List, "", "numeric[" + category.name + "]", true));
+            } else if (category.kind == CategoryKind::Date && date_sorts++ < 3) {
+                expect_same(view_of(ViewKind::List, "", "date[" + category.name + "]", true));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BatchedViewItems, ::testing::Values(1u, 2u, 3u));
+
+TEST_P(BatchedViewItems, CompletesEveryItemLikeLoadItem) {
+    generate(GetParam() + 10, 25, 300);
+    auto listed = document().list_view_items(view_of(ViewKind::List, "", "manual", true), "", now_);
+    ASSERT_TRUE(listed.ok());
+    ASSERT_FALSE(listed->empty());
+    std::size_t with_values = 0;
+    for (const Item& item : *listed) {
+        auto loaded = document().load_item(item.id);
+        ASSERT_TRUE(loaded.ok());
+        ASSERT_TRUE(loaded->has_value());
+        EXPECT_EQ(item, **loaded);
+        with_values += item.values.empty() ? 0 : 1;
+    }
+    EXPECT_GT(with_values, 0u);
+}
+
+TEST_F(ViewDocument, NoRowsNeedNoCompletion) {
+    std::vector<Item> none;
+    EXPECT_TRUE(complete_items(document().connection(), none).ok());
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace zq

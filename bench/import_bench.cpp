@@ -35,8 +35,11 @@ std::string generated_lines(int count) {
     return text;
 }
 
+// range(1) = 1 adds one enabled rule that does nothing, which sends every line
+// through `add_item` and the rule engine one at a time.
 void BM_ImportPlainText(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
+    const bool with_rule = state.range(1) != 0;
     zq::testing_support::TempDir dir;
     const std::string input = dir.file("input.txt");
     std::ofstream(input, std::ios::binary) << generated_lines(lines);
@@ -50,6 +53,15 @@ void BM_ImportPlainText(benchmark::State& state) {
             state.SkipWithError(document.error().chain_text().c_str());
             break;
         }
+        if (with_rule) {
+            auto added = document->connection().execute(
+                "INSERT INTO category_rules(category_id,condition_expr,action_kind) "
+                "VALUES(5,'','none')");
+            if (!added) {
+                state.SkipWithError(added.error().chain_text().c_str());
+                break;
+            }
+        }
         state.ResumeTiming();
         auto imported = document->import_file(input, now);
         if (!imported || *imported != static_cast<std::size_t>(lines)) {
@@ -60,7 +72,13 @@ void BM_ImportPlainText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
-BENCHMARK(BM_ImportPlainText)->Arg(1000)->Arg(3000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportPlainText)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportPlainText)
+    ->Args({1'000, 0})
+    ->Args({10'000, 0})
+    ->Args({1'000, 1})
+    ->Args({3'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ImportPlainText)->Args({100'000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

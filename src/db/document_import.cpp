@@ -6,10 +6,11 @@
 
 #include "db/document.hpp"
 #include "db/import/ical_reader.hpp"
-#include "db/import/import_clock.hpp"
 #include "db/import/import_source.hpp"
 #include "db/import/plain_text_import.hpp"
+#include "db/item_insert.hpp"
 #include "db/item_patch.hpp"
+#include "db/write_clock.hpp"
 #include "util/rfc3339.hpp"
 #include "util/unicode.hpp"
 
@@ -21,8 +22,9 @@ namespace {
 // standard, no phrases) when the document has none.
 Result<std::int64_t> find_or_create_category(Document& document, std::string_view name) {
     ZQ_TRY(auto categories, document.list_categories());
-    auto found = std::find_if(categories.begin(), categories.end(),
-                              [&](const Category& category) { return nocase_equal(category.name, name); });
+    auto found = std::find_if(categories.begin(), categories.end(), [&](const Category& category) {
+        return nocase_equal(category.name, name);
+    });
     if (found != categories.end()) return found->id;
     return document.save_category(std::nullopt, name, std::nullopt, "standard", "", false);
 }
@@ -60,11 +62,11 @@ Status mark_done(Document& document, std::int64_t item_id, const std::string& do
 }
 
 Result<std::size_t> import_icalendar(Document& document, std::string_view text,
-                                     const ImportClock& clock) {
+                                     const WriteClock& clock) {
     std::size_t imported = 0;
     for (const IcsComponent& component : read_ics_components(text)) {
         if (trim(component.summary).empty()) continue;
-        ZQ_TRY(std::int64_t item_id, clock.add_item(document, component.summary));
+        ZQ_TRY(std::int64_t item_id, add_item_at(document, component.summary, clock));
         ZQ_TRY_STATUS(document.update_item(item_id, patch_for(component)));
         for (const std::string& category : component.categories) {
             const std::string_view name = trim(category);
@@ -73,7 +75,8 @@ Result<std::size_t> import_icalendar(Document& document, std::string_view text,
         }
         if (component.completed) {
             ZQ_TRY_STATUS(
-                mark_done(document, item_id, component.completed_at ? *component.completed_at : clock.stamp()));
+                mark_done(document, item_id,
+                          component.completed_at ? *component.completed_at : clock.stamp()));
         }
         ++imported;
     }
@@ -81,7 +84,7 @@ Result<std::size_t> import_icalendar(Document& document, std::string_view text,
 }
 
 Result<std::size_t> import_with(Document& document, const std::string& path,
-                                const ImportClock& clock) {
+                                const WriteClock& clock) {
     // The whole file is read (and checked as UTF-8) before anything changes.
     ZQ_TRY(std::string text, read_import_text(path));
     if (is_icalendar_path(path)) return import_icalendar(document, text, clock);
@@ -91,11 +94,11 @@ Result<std::size_t> import_with(Document& document, const std::string& path,
 }  // namespace
 
 Result<std::size_t> Document::import_file(const std::string& path) {
-    return import_with(*this, path, ImportClock());
+    return import_with(*this, path, WriteClock());
 }
 
 Result<std::size_t> Document::import_file(const std::string& path, const OffsetDateTime& now) {
-    return import_with(*this, path, ImportClock(now));
+    return import_with(*this, path, WriteClock(now));
 }
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "date/natural_language/date_phrase.hpp"
+#include "db/item_insert.hpp"
 #include "db/sqlite/connection.hpp"
 
 namespace zq {
@@ -16,17 +17,6 @@ namespace {
 // enough that other connections are not kept waiting on the write lock.
 constexpr std::size_t kBatchLines = 500;
 
-DatePhraseSettings phrase_settings_of(const DocumentSettings& settings) {
-    DatePhraseSettings phrase;
-    phrase.default_time = settings.default_time;
-    phrase.morning_time = settings.morning_time;
-    phrase.afternoon_time = settings.afternoon_time;
-    phrase.evening_time = settings.evening_time;
-    phrase.date_order = settings.date_order;
-    phrase.week_start = settings.week_start;
-    return phrase;
-}
-
 Result<bool> has_enabled_rules(sql::Connection& connection) {
     ZQ_TRY(auto query,
            connection.prepare("SELECT EXISTS(SELECT 1 FROM category_rules WHERE enabled=1)"));
@@ -35,19 +25,13 @@ Result<bool> has_enabled_rules(sql::Connection& connection) {
     return exists != 0;
 }
 
-Result<std::int64_t> largest_sort_order(sql::Connection& connection) {
-    ZQ_TRY(auto query, connection.prepare("SELECT COALESCE(MAX(sort_order),0) FROM items"));
-    ZQ_TRY_STATUS(query.step_row());
-    return query.column_int64(0);
-}
-
 // Captures lines one transaction at a time; knows the settings of the whole run.
 class BatchCapture {
 public:
-    BatchCapture(Document& document, const DocumentSettings& settings, const ImportClock& clock)
+    BatchCapture(Document& document, const DocumentSettings& settings, const WriteClock& clock)
         : document_(document),
           connection_(document.connection()),
-          phrase_settings_(phrase_settings_of(settings)),
+          phrase_settings_(date_phrase_settings(settings)),
           automatic_filing_(settings.automatic_filing),
           clock_(clock) {}
 
@@ -56,48 +40,36 @@ public:
     Status capture_batch(const std::vector<std::string_view>& lines, std::size_t first,
                          std::size_t end) {
         ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection_));
-        ZQ_TRY(std::int64_t sort_order, largest_sort_order(connection_));
+        ZQ_TRY(std::int64_t sort_order, largest_item_sort_order(connection_));
         for (std::size_t i = first; i < end; ++i) {
             const OffsetDateTime now = clock_.now();
             const std::optional<std::string> when =
                 parse_natural_datetime(lines[i], phrase_settings_, now);
-            ZQ_TRY_STATUS(write_line(lines[i], when, ++sort_order));
+            ZQ_TRY_STATUS(insert_captured_item(document_, lines[i], when, clock_.stamp(),
+                                               ++sort_order, automatic_filing_));
         }
         return transaction.commit();
     }
 
 private:
-    Status write_line(std::string_view text, const std::optional<std::string>& when,
-                      std::int64_t sort_order) {
-        {
-            ZQ_TRY(auto insert,
-                   connection_.prepare("INSERT INTO items(text,when_at,created_at,updated_at,"
-                                       "sort_order) VALUES(?1,?2,?3,?3,?4)"));
-            insert.bind_all(text, when, clock_.stamp(), sort_order);
-            ZQ_TRY_STATUS(insert.run());
-        }
-        if (!automatic_filing_) return success();
-        return document_.auto_file_item(connection_.last_insert_rowid(), text);
-    }
-
     Document& document_;
     sql::Connection& connection_;
     DatePhraseSettings phrase_settings_;
     bool automatic_filing_;
-    const ImportClock& clock_;
+    const WriteClock& clock_;
 };
 
 }  // namespace
 
 Result<std::size_t> import_plain_lines(Document& document,
                                        const std::vector<std::string_view>& lines,
-                                       const ImportClock& clock) {
+                                       const WriteClock& clock) {
     std::size_t captured = 0;
     if (lines.empty()) return captured;
     ZQ_TRY(bool rules, has_enabled_rules(document.connection()));
     if (rules) {
         for (std::string_view line : lines) {
-            ZQ_TRY_STATUS(clock.add_item(document, line));
+            ZQ_TRY_STATUS(add_item_at(document, line, clock));
             ++captured;
         }
         return captured;
@@ -115,7 +87,7 @@ Result<std::size_t> import_plain_lines(Document& document,
         // keeps the lines before the failing one, as separate captures do,
         // and stops at the failing line with its own error.
         for (std::size_t i = first; i < end; ++i) {
-            ZQ_TRY_STATUS(clock.add_item(document, lines[i]));
+            ZQ_TRY_STATUS(add_item_at(document, lines[i], clock));
             ++captured;
         }
     }

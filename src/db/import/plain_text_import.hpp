@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "db/document.hpp"
-#include "db/import/import_clock.hpp"
+#include "db/write_clock.hpp"
 #include "util/error.hpp"
 
 namespace zq {
@@ -22,6 +22,6 @@ namespace zq {
 // capture per line. With enabled rules every line goes through `add_item`.
 Result<std::size_t> import_plain_lines(Document& document,
                                        const std::vector<std::string_view>& lines,
-                                       const ImportClock& clock);
+                                       const WriteClock& clock);
 
 }  // namespace zq

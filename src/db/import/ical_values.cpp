@@ -58,7 +58,6 @@ std::optional<LocalTime> read_basic_form(std::string_view text, bool with_time) 
     date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
                              date::day{static_cast<unsigned>(day)}};
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    if (year < 1678 || year > 2261) return std::nullopt;
     using namespace std::chrono;
     return LocalTime{date::local_days{ymd}.time_since_epoch()} + hours{hour} + minutes{minute} +
            seconds{second};

@@ -78,7 +78,8 @@ TEST_F(IcsDatetime, ReadsEachForm) {
         {"2026030", std::nullopt},
         {"2026-03-01", std::nullopt},
         {" 20260301", std::nullopt},
-        {"99990101", std::nullopt},
+        {"99990101", "9999-01-01T09:00:00+01:00"},
+        {"23000615T120000Z", "2300-06-15T12:00:00+00:00"},
         {"tomorrow", std::nullopt},
         {"", std::nullopt},
     };

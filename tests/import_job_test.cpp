@@ -72,7 +72,7 @@ TEST_F(ImportJob, UnreadableFilesEndWithTheErrorAndImportNothing) {
         const char* cause;
     };
     const Case cases[] = {
-        {"missing.txt", "No such file or directory (os error 2)"},
+        {"missing.txt", "No such file or directory"},
         {"bad.txt", "stream did not contain valid UTF-8"},
     };
     for (const auto& c : cases) {

@@ -1,11 +1,6 @@
 #include "db/import/import_source.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "util/file_io.hpp"
 #include "util/unicode.hpp"
 
 namespace zq {
@@ -14,44 +9,12 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string system_error_text(int code) {
-    return fmt::format("{} (os error {})", std::strerror(code), code);
-}
-
-// Closes a file descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The bytes of the file, or the system's reason for not reading them.
 Result<std::string> read_bytes(const std::string& path) {
     if (path.find('\0') != std::string::npos) {
         return Error("file name contains an unexpected NUL byte");
     }
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) return Error(system_error_text(errno));
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return Error(system_error_text(errno));
-        }
-        if (count == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    return bytes;
+    return read_file_bytes(path);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST(ImportText, FailsOnMissingDirectoryAndNonUtf8Files) {
         std::string cause;
     };
     const Case cases[] = {
-        {dir.file("missing.txt"), "No such file or directory (os error 2)"},
-        {dir.path().string(), "Is a directory (os error 21)"},
+        {dir.file("missing.txt"), "No such file or directory"},
+        {dir.path().string(), "Is a directory"},
         {bad, "stream did not contain valid UTF-8"},
     };
     for (const auto& c : cases) {

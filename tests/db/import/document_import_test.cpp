@@ -7,6 +7,7 @@
 #include "support/scratch_document.hpp"
 #include "util/local_time.hpp"
 #include "util/rfc3339.hpp"
+#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {
@@ -97,15 +98,14 @@ TEST_F(DocumentImport, ASummaryPhraseWithoutDtstartOrDueLeavesNoDate) {
 }
 
 TEST_F(DocumentImport, LocalAndDateOnlyValuesUseTheLocalZone) {
-    setenv("TZ", "Europe/Berlin", 1);
-    reload_time_zone();
+    std::optional<testing::ScopedTimeZone> zone;
+    zone.emplace("Europe/Berlin");
     const std::string path = write("zone.ics",
                                    "BEGIN:VEVENT\nSUMMARY:Concert\n"
                                    "DTSTART;TZID=America/New_York:20260701T200000\nEND:VEVENT\n"
                                    "BEGIN:VTODO\nSUMMARY:Taxes\nDUE;VALUE=DATE:20260131\nEND:VTODO\n");
     const std::size_t imported = import_ok(path);
-    setenv("TZ", "UTC", 1);
-    reload_time_zone();
+    zone.reset();
     EXPECT_EQ(imported, 2u);
     EXPECT_EQ(column("when_at", 1), "2026-07-01T20:00:00+02:00");
     EXPECT_EQ(column("when_at", 2), "2026-01-31T09:00:00+01:00");

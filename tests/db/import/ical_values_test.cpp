@@ -6,6 +6,7 @@
 
 #include "db/export/escapers.hpp"
 #include "util/local_time.hpp"
+#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {
@@ -46,14 +47,7 @@ TEST(SplitIcsCategories, CutsOnlyAtUnescapedCommas) {
 
 class IcsDatetime : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "Europe/Berlin", 1);
-        reload_time_zone();
-    }
-    void TearDown() override {
-        setenv("TZ", "UTC", 1);
-        reload_time_zone();
-    }
+    testing::ScopedTimeZone zone_{"Europe/Berlin"};
 };
 
 TEST_F(IcsDatetime, ReadsEachForm) {

@@ -18,7 +18,9 @@ std::unique_ptr<CLI::App> build_command(Args& args) {
     app->add_option("DOCUMENT", args.document,
                     "Zelvor Quandrel SQLite document (the .qdrl extension is added if absent)")
         ->type_name("");
-    app->add_flag("--demo", args.demo, "Populate a new document with representative items");
+    // A switch without a value: "--demo=false" must not quietly turn it off.
+    app->add_flag("--demo", args.demo, "Populate a new document with representative items")
+        ->disable_flag_override();
     app->add_option_function<std::string>(
            "--preset", [&args](const std::string& word) { args.preset = parse_preset_kind(word); },
            "Initialize a new document with a complete example workspace")

@@ -57,6 +57,15 @@ TEST(CommandLine, FillsArgsInAnyOrder) {
     EXPECT_FALSE(std::get<Args>(defaults).preset);
 }
 
+TEST(CommandLine, DemoTakesNoValue) {
+    for (const char* given : {"--demo=false", "--demo=0", "--demo=no"}) {
+        const char* argv[] = {"zelvor-quandrel", given};
+        auto parsed = parse_command_line(std::size(argv), argv);
+        ASSERT_TRUE(std::holds_alternative<int>(parsed)) << given;
+        EXPECT_EQ(std::get<int>(parsed), 2) << given;
+    }
+}
+
 TEST(PresetWords, AreTheSixWorkspacesInOrder) {
     EXPECT_EQ(preset_kind_names(), (std::vector<std::string>{"accounts", "study", "planner",
                                                              "recipes", "rides", "people"}));

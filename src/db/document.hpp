@@ -41,8 +41,6 @@ public:
     const std::string& path() const { return path_; }
     // True when the file was missing or empty when it was opened.
     bool created() const { return created_; }
-    // Filling a new document (a preset) ends its being new.
-    void set_created(bool created) { created_ = created; }
     sql::Connection& connection() { return connection_; }
 
     // Inserts the default categories when there are none, the default views when

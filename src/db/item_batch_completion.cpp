@@ -14,19 +14,39 @@ namespace zq {
 
 namespace {
 
-Result<CategoriesById> load_all_categories(sql::Connection& connection) {
+// Every category of the document by id. A row that does not convert (a stored
+// kind word outside the three, say) keeps its place in the tree by its id, name
+// and parent, so ancestors are still walked through it, and its error is kept:
+// as with the per-item query, it fails the listing only when an item has that
+// category among its effective categories.
+struct CategoryTable {
+    CategoriesById categories;
+    std::unordered_map<std::int64_t, Error> unreadable;
+};
+
+Result<CategoryTable> load_all_categories(sql::Connection& connection) {
     ZQ_TRY(
         auto statement,
         connection.prepare("SELECT id,name,parent_id,kind,match_text,exclusive FROM categories"));
-    CategoriesById categories;
+    CategoryTable table;
     for (;;) {
         ZQ_TRY(bool has_row, statement.step());
         if (!has_row) break;
-        ZQ_TRY(auto category, category_from_row(statement));
-        std::int64_t id = category.id;
-        categories.emplace(id, std::move(category));
+        auto category = category_from_row(statement);
+        if (!category) {
+            Category placeholder;
+            ZQ_TRY(placeholder.id, statement.column_int64(0));
+            ZQ_TRY(placeholder.parent_id, statement.column_optional_int64(2));
+            if (auto name = statement.column_text(1)) placeholder.name = std::move(*name);
+            table.unreadable.emplace(placeholder.id, std::move(category).error());
+            std::int64_t id = placeholder.id;
+            table.categories.emplace(id, std::move(placeholder));
+            continue;
+        }
+        std::int64_t id = category->id;
+        table.categories.emplace(id, std::move(*category));
     }
-    return categories;
+    return table;
 }
 
 // The ids as a JSON array, bound as one parameter and read with json_each, so
@@ -93,7 +113,7 @@ Status read_value_rows(sql::Connection& connection, const std::string& ids,
 
 Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
     if (items.empty()) return success();
-    ZQ_TRY(CategoriesById categories, load_all_categories(connection));
+    ZQ_TRY(CategoryTable table, load_all_categories(connection));
     Positions positions;
     positions.reserve(items.size());
     for (std::size_t index = 0; index < items.size(); ++index) {
@@ -107,8 +127,12 @@ Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
     ZQ_TRY_STATUS(read_value_rows(connection, ids, positions, values));
 
     for (std::size_t index = 0; index < items.size(); ++index) {
-        attach_item_details(items[index], effective_categories(rows[index], categories),
-                            std::move(values[index]));
+        auto categories = effective_categories(rows[index], table.categories);
+        for (const Category& category : categories) {
+            auto unreadable = table.unreadable.find(category.id);
+            if (unreadable != table.unreadable.end()) return unreadable->second;
+        }
+        attach_item_details(items[index], std::move(categories), std::move(values[index]));
     }
     return success();
 }

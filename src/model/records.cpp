@@ -13,9 +13,9 @@ bool item_has_category_id(const Item& item, std::int64_t category_id) {
 
 std::string item_category_names(const Item& item) {
     std::string names;
-    for (const auto& category : item.categories) {
-        if (!names.empty()) names += ", ";
-        names += category.name;
+    for (std::size_t index = 0; index < item.categories.size(); ++index) {
+        if (index > 0) names += ", ";
+        names += item.categories[index].name;
     }
     return names;
 }

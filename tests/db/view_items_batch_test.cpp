@@ -198,6 +198,47 @@ TEST_P(BatchedViewItems, CompletesEveryItemLikeLoadItem) {
     EXPECT_GT(with_values, 0u);
 }
 
+// A stored kind word outside the three fails only the items that have that
+// category among their effective categories, with the same error as the
+// per-item query; the category still links its children to their ancestors.
+TEST_P(BatchedViewItems, UnreadableCategoryFailsOnlyTheItemsThatHaveIt) {
+    const std::int64_t top = add_category("Top", std::nullopt);
+    const std::int64_t broken = add_category("Broken", top);
+    const std::int64_t leaf = add_category("Leaf", broken);
+    execute("UPDATE categories SET kind='bogus' WHERE id=" + std::to_string(broken));
+    ItemRow row;
+    row.text = "plain";
+    const std::int64_t plain = add_item(row);
+    row.text = "hidden";
+    row.sort_order = 1;
+    const std::int64_t hidden = add_item(row);
+    assign(hidden, leaf, "explicit");
+    assign(hidden, broken, "excluded");
+
+    // Neither item has Broken among its effective categories: the listing
+    // reads, and the hidden item still has Top through Broken.
+    const View list = view_of(ViewKind::List, "", "manual", true);
+    expect_same(list);
+    auto listed = document().list_view_items(list, "", now_);
+    ASSERT_TRUE(listed.ok()) << listed.error().chain_text();
+    ASSERT_EQ(listed->size(), 2u);
+    EXPECT_EQ(listed->at(0).id, plain);
+    ASSERT_EQ(listed->at(1).categories.size(), 2u);
+    EXPECT_EQ(listed->at(1).categories[0].name, "Leaf");
+    EXPECT_EQ(listed->at(1).categories[1].name, "Top");
+
+    // Once an item has it, the listing fails as loading that item does.
+    execute("DELETE FROM item_categories WHERE assignment='excluded'");
+    auto failed = document().list_view_items(list, "", now_);
+    ASSERT_FALSE(failed.ok());
+    auto oracle = per_item_path(list, "");
+    ASSERT_FALSE(oracle.ok());
+    EXPECT_EQ(failed.error().chain_text(), oracle.error().chain_text());
+    EXPECT_NE(failed.error().chain_text().find("unsupported CategoryKind \"bogus\""),
+              std::string::npos)
+        << failed.error().chain_text();
+}
+
 TEST_F(ViewDocument, NoRowsNeedNoCompletion) {
     std::vector<Item> none;
     EXPECT_TRUE(complete_items(document().connection(), none).ok());

@@ -46,6 +46,12 @@ TEST(ValueLookup, FollowsTheValueRule) {
     EXPECT_FALSE(item_numeric_value(item_with_hours(false), "Hours").has_value());
     EXPECT_EQ(item_category_names(item_with_hours(false)), "Calls, Tasks, \u00C9tude");
     EXPECT_EQ(item_category_names(Item{}), "");
+
+    // Every name takes its place in the list, also an empty one.
+    Item unnamed;
+    unnamed.categories.push_back(Category{1, "", std::nullopt, CategoryKind::Standard, "", false});
+    unnamed.categories.push_back(Category{2, "Tasks", std::nullopt, CategoryKind::Standard, "", false});
+    EXPECT_EQ(item_category_names(unnamed), ", Tasks");
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ Result<std::int64_t> capture(Document& document, std::string_view typed, const W
 
     auto& connection = document.connection();
     ZQ_TRY(std::int64_t id, sql::with_write_transaction(connection, [&]() -> Result<std::int64_t> {
-               ZQ_TRY(std::int64_t sort_order, largest_item_sort_order(connection));
-               return insert_captured_item(document, text, when, clock.stamp(), sort_order + 1,
+               return insert_captured_item(document, text, when, clock.stamp(), std::nullopt,
                                            settings.automatic_filing);
            }));
     // The item stays captured even when the rules fail.

@@ -21,13 +21,21 @@ Result<std::int64_t> largest_item_sort_order(sql::Connection& connection) {
 
 Result<std::int64_t> insert_captured_item(Document& document, std::string_view text,
                                           const std::optional<std::string>& when,
-                                          std::string_view stamp, std::int64_t sort_order,
+                                          std::string_view stamp,
+                                          std::optional<std::int64_t> sort_order,
                                           bool automatic_filing) {
     auto& connection = document.connection();
-    {
+    if (sort_order) {
         ZQ_TRY(auto insert, connection.prepare("INSERT INTO items(text,when_at,created_at,"
                                                "updated_at,sort_order) VALUES(?1,?2,?3,?3,?4)"));
-        insert.bind_all(text, when, stamp, sort_order);
+        insert.bind_all(text, when, stamp, *sort_order);
+        ZQ_TRY_STATUS(insert.run());
+    } else {
+        ZQ_TRY(auto insert,
+               connection.prepare("INSERT INTO items(text,when_at,created_at,updated_at,"
+                                  "sort_order) VALUES(?1,?2,?3,?3,(SELECT "
+                                  "COALESCE(MAX(sort_order),0)+1 FROM items))"));
+        insert.bind_all(text, when, stamp);
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t id = connection.last_insert_rowid();

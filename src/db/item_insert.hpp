@@ -21,11 +21,14 @@ DatePhraseSettings date_phrase_settings(const DocumentSettings& settings);
 Result<std::int64_t> largest_item_sort_order(sql::Connection& connection);
 
 // Inserts one captured item (its text already trimmed, its when date read) at
-// the given sort order and files it by match phrases when `automatic_filing` is
-// on. Runs inside the caller's write transaction; returns the new id.
+// the given sort order, or without one one above the largest, computed by the
+// database (so any stored order, however large or odd, leaves room above it),
+// and files it by match phrases when `automatic_filing` is on. Runs inside the
+// caller's write transaction; returns the new id.
 Result<std::int64_t> insert_captured_item(Document& document, std::string_view text,
                                           const std::optional<std::string>& when,
-                                          std::string_view stamp, std::int64_t sort_order,
+                                          std::string_view stamp,
+                                          std::optional<std::int64_t> sort_order,
                                           bool automatic_filing);
 
 // `Document::add_item` at the clock's time (the real clock or a fixed one).

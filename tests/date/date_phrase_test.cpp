@@ -136,7 +136,7 @@ TEST(DatePhrase, ReadsNumericDatesByDateOrder) {
         {"0-1-5", "2000-01-05T08:15:00+00:00", std::nullopt, std::nullopt},
         {"99-1-5", "2099-01-05T08:15:00+00:00", std::nullopt, std::nullopt},
         {"1999-1-5", "1999-01-05T08:15:00+00:00", std::nullopt, std::nullopt},
-        // Year 100 is taken as written, which no date-time can hold.
+        // Year 100 and above is taken as written.
         {"100-1-5", "0100-01-05T08:15:00+00:00", std::nullopt, std::nullopt},
         {"2/29/2028 at 5pm", std::nullopt, "2028-02-29T17:00:00+00:00", std::nullopt},
         {"29.2.2027 tomorrow", "2026-01-06T08:15:00+00:00", "2026-01-06T08:15:00+00:00",

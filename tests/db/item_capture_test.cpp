@@ -82,6 +82,22 @@ TEST(ItemCapture, SortOrderCountsItemsInTheTrash) {
     EXPECT_EQ(document.int_of("SELECT sort_order FROM items WHERE id=?1", third), 3);
 }
 
+TEST(ItemCapture, SortOrderGoesAboveAnyStoredOrder) {
+    ScratchDocument document;
+    ASSERT_TRUE(document->add_item("one").ok());
+    // Orders written by other programs need not be small integers.
+    document.exec("UPDATE items SET sort_order=2.5");
+    auto second = document->add_item("two");
+    ASSERT_TRUE(second.ok()) << second.error().chain_text();
+    EXPECT_EQ(document.text_of("SELECT typeof(sort_order)||':'||sort_order FROM items WHERE id=?1",
+                               *second),
+              "real:3.5");
+    document.exec("UPDATE items SET sort_order=9223372036854775807");
+    auto third = document->add_item("three");
+    ASSERT_TRUE(third.ok()) << third.error().chain_text();
+    EXPECT_EQ(document.text_of("SELECT typeof(sort_order) FROM items WHERE id=?1", *third), "real");
+}
+
 TEST(ItemCapture, FilingOffFilesNothing) {
     ScratchDocument document;
     document.set_meta("document.automatic_filing", "no");

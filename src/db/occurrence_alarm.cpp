@@ -35,7 +35,11 @@ std::optional<std::string> next_occurrence_alarm(const std::optional<std::string
     }
     const LocalTime wall{TimeTick{shifted}};
     if (!within_stored_years(wall)) return std::nullopt;
-    return format_rfc3339(resolve_local(wall).earliest);
+    // An alarm time skipped by a clock change gives no alarm (unlike the next
+    // when date, which moves on by the gap); a repeated one takes the earlier.
+    auto placed = resolve_local_earliest(wall);
+    if (!placed) return std::nullopt;
+    return format_rfc3339(*placed);
 }
 
 }  // namespace zq

@@ -98,12 +98,12 @@ TEST_F(ItemCompletion, NextOccurrenceCopiesExplicitAndExcludedRowsAndExplicitVal
     EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM dependencies WHERE item_id=?1", next), 0);
 }
 
-TEST_F(ItemCompletion, AlarmInTheSpringGapMovesOnByTheGap) {
+TEST_F(ItemCompletion, AlarmInTheSpringGapIsDropped) {
     auto id =
         recurring("standup", "2026-03-22T09:00:00+01:00", "2026-03-22T02:30:00+01:00", "weekly");
     ASSERT_TRUE(document->toggle_done({id}, kNow).ok());
     EXPECT_EQ(column("when_at", newest()), "2026-03-29T09:00:00+02:00");
-    EXPECT_EQ(column("alarm_at", newest()), "2026-03-29T03:30:00+02:00");
+    EXPECT_EQ(column("alarm_at", newest()), std::nullopt);
 }
 
 TEST_F(ItemCompletion, NextWhenInTheSpringGapMovesOnByTheGap) {

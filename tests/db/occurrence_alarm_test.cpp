@@ -40,9 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "2026-03-29T08:00:00+02:00"},
         AlarmCase{"after the when date", "2026-01-05T09:30:00+01:00", "2026-01-05T09:00:00+01:00",
                   "2026-02-05T09:00:00+01:00", "2026-02-05T09:30:00+01:00"},
-        // 02:30 on the spring-forward night does not exist: it moves on by the gap.
+        // 02:30 on the spring-forward night does not exist: no alarm.
         AlarmCase{"in the spring gap", "2026-03-22T02:30:00+01:00", "2026-03-22T09:00:00+01:00",
-                  "2026-03-29T09:00:00+02:00", "2026-03-29T03:30:00+02:00"},
+                  "2026-03-29T09:00:00+02:00", std::nullopt},
         // 02:30 on the autumn night happens twice: the earlier one.
         AlarmCase{"in the repeated hour", "2026-10-18T02:30:00+02:00", "2026-10-18T09:00:00+02:00",
                   "2026-10-25T09:00:00+01:00", "2026-10-25T02:30:00+02:00"},

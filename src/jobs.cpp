@@ -13,8 +13,11 @@ Status run_demo_job(Document& document) { return document.seed_sample_items(); }
 
 Status run_preset_job(Document& document, PresetKind kind) { return document.apply_preset(kind); }
 
-Status run_import_job(Document&, const std::string&) {
-    return Error("import is not available yet");
+Status run_import_job(Document& document, const std::string& import_path) {
+    ZQ_TRY(std::size_t imported, document.import_file(import_path));
+    const std::string line = fmt::format("Imported {} item(s) into {}\n", imported, document.path());
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return success();
 }
 
 Status run_export_job(Document& document, const std::string& format, const std::string& output_path,

@@ -1,5 +1,6 @@
 #include "preferences.hpp"
 
+#include "util/file_io.hpp"
 #include "util/quoted.hpp"
 #include "util/unicode.hpp"
 
@@ -30,50 +31,6 @@ constexpr std::array<std::string_view, 6> kThemes = {"classic", "mono",  "amber"
 constexpr std::array<std::string_view, 4> kDateFormats = {"iso", "us", "european", "long"};
 
 constexpr std::string_view kFileHeader = "# Zelvor Quandrel user preferences\n";
-
-std::string os_error_text(int error_number) {
-    return std::error_code(error_number, std::generic_category()).message();
-}
-
-// Closes the descriptor on every path out of a read or write.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports the close's own error, which can be a late write error.
-    int close() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!file.valid()) return Error(os_error_text(errno));
-    std::string content;
-    char chunk[8192];
-    for (;;) {
-        ssize_t count = ::read(file.get(), chunk, sizeof chunk);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return Error(os_error_text(errno));
-        }
-        if (count == 0) break;
-        content.append(chunk, static_cast<std::size_t>(count));
-    }
-    return content;
-}
 
 std::size_t first_invalid_utf8_offset(std::string_view text) {
     std::size_t offset = 0;
@@ -210,18 +167,9 @@ std::string toml_string(std::string_view text) {
 std::string_view toml_flag(bool flag) { return flag ? "true" : "false"; }
 
 Status write_and_flush(const std::filesystem::path& path, std::string_view content) {
-    FileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-    if (!file.valid()) return Error(os_error_text(errno));
-    std::size_t written = 0;
-    while (written < content.size()) {
-        ssize_t count = ::write(file.get(), content.data() + written, content.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return Error(os_error_text(errno));
-        }
-        written += static_cast<std::size_t>(count);
-    }
+    ZQ_TRY(FileDescriptor file,
+           open_file(path.string(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+    ZQ_TRY_STATUS(write_all(file.get(), content));
     // On disk before the rename, so a crash cannot leave an empty file in its place.
     if (::fsync(file.get()) != 0) return Error(os_error_text(errno));
     if (int error_number = file.close(); error_number != 0) {
@@ -264,7 +212,7 @@ Result<LoadedPreferences> load_preferences() {
 }
 
 Result<AppPreferences> read_preferences_file(const std::filesystem::path& path) {
-    auto content = read_whole_file(path);
+    auto content = read_file_bytes(path.string());
     if (!content) {
         return std::move(content).error().context(
             fmt::format("could not read preferences from {}", path.string()));

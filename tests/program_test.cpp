@@ -44,7 +44,8 @@ TEST_F(ProgramTest, ExitStatusesAndStreams) {
         {{"-d"}, 2, "", "-d"},
         {{"one", "two"}, 2, "", "two"},
         {{"--export", "csv"}, 1, "", "Error: --output is required with --export\n"},
-        {{"--import", "in.txt", "--export", "csv"}, 1, "", "Error: import is not available yet\n"},
+        {{"--import", "in.txt", "--export", "csv"}, 1, "",
+         "Error: could not read in.txt\n\nCaused by:\n    No such file or directory\n"},
         {{"--export", "csv", "--output", "o.csv"}, 0, "Exported 0 item(s) to o.csv\n", ""},
         // The demo items are captured before the export runs.
         {{"--demo", "--export", "csv", "--output", "o"}, 0, "Exported 5 item(s) to o\n", ""},

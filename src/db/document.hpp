@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -273,6 +274,19 @@ public:
     // `apply_preset` for any definition, recorded under `preset_name`.
     Status apply_preset_definition(const PresetDefinition& definition,
                                    std::string_view preset_name, const OffsetDateTime& now);
+
+
+    // ---- Import of text and iCalendar files ----
+    // Reads the whole file as UTF-8 text first ("could not read {path}" when that
+    // fails, before anything changes). A name ending in .ics (any case) is read as
+    // iCalendar: one item per to-do or event with a summary, through capture and
+    // an edit, then its categories and completion. Any other file gives one item
+    // per non-blank line, through capture. Returns the number of items made; the
+    // first failing operation stops the import and leaves the items made so far.
+    // The `now` overload reads date phrases against, and stamps a completion
+    // without its own date with, the given time.
+    Result<std::size_t> import_file(const std::string& path);
+    Result<std::size_t> import_file(const std::string& path, const OffsetDateTime& now);
 
 private:
     Document(std::string path, sql::Connection connection, bool created)

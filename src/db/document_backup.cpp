@@ -1,4 +1,5 @@
 #include "db/document.hpp"
+#include "util/file_io.hpp"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -17,7 +18,6 @@ namespace zq {
 
 namespace {
 
-std::string errno_text(int error) { return std::strerror(error); }
 
 // A file of its own next to the backup, created exclusively so no link planted
 // there is followed; removed again unless it was renamed into place.
@@ -30,7 +30,7 @@ public:
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         int fd = mkstemp(name.data());
-        if (fd < 0) return Error(errno_text(errno));
+        if (fd < 0) return Error(os_error_text(errno));
         struct stat source_status {};
         if (::stat(mode_source.c_str(), &source_status) == 0) {
             (void)::fchmod(fd, source_status.st_mode & 07777);
@@ -49,7 +49,7 @@ public:
     const std::string& path() const { return path_; }
     // Moves the file over `target`, which is replaced (a link there is not followed).
     Status rename_to(const std::string& target) {
-        if (std::rename(path_.c_str(), target.c_str()) != 0) return Error(errno_text(errno));
+        if (std::rename(path_.c_str(), target.c_str()) != 0) return Error(os_error_text(errno));
         path_.clear();
         return success();
     }

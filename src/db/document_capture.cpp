@@ -7,6 +7,7 @@
 #include "date/natural_language/date_phrase.hpp"
 #include "date/recurrence/recurrence.hpp"
 #include "db/document.hpp"
+#include "db/item_insert.hpp"
 #include "db/write_clock.hpp"
 #include "util/unicode.hpp"
 
@@ -16,36 +17,19 @@ namespace {
 
 constexpr const char* kEmptyTextMessage = "item text cannot be empty";
 
-DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
-    DatePhraseSettings phrase;
-    phrase.default_time = settings.default_time;
-    phrase.morning_time = settings.morning_time;
-    phrase.afternoon_time = settings.afternoon_time;
-    phrase.evening_time = settings.evening_time;
-    phrase.date_order = settings.date_order;
-    phrase.week_start = settings.week_start;
-    return phrase;
-}
-
 Result<std::int64_t> capture(Document& document, std::string_view typed, const WriteClock& clock) {
     const std::string text(trim(typed));
     if (text.empty()) return Error(kEmptyTextMessage);
+    // One read of the settings serves the date phrase and the filing.
     ZQ_TRY(DocumentSettings settings, document.load_settings());
-    ZQ_TRY(std::optional<std::string> when, document.parse_date_phrase(text, clock.now()));
+    const std::optional<std::string> when =
+        parse_natural_datetime(text, date_phrase_settings(settings), clock.now());
 
     auto& connection = document.connection();
     ZQ_TRY(std::int64_t id, sql::with_write_transaction(connection, [&]() -> Result<std::int64_t> {
-               {
-                   ZQ_TRY(auto insert,
-                          connection.prepare("INSERT INTO items(text,when_at,created_at,updated_at,"
-                                             "sort_order) VALUES(?1,?2,?3,?3,(SELECT "
-                                             "COALESCE(MAX(sort_order),0)+1 FROM items))"));
-                   insert.bind_all(text, when, clock.stamp());
-                   ZQ_TRY_STATUS(insert.run());
-               }
-               const std::int64_t new_id = connection.last_insert_rowid();
-               if (settings.automatic_filing) ZQ_TRY_STATUS(document.auto_file_item(new_id, text));
-               return new_id;
+               ZQ_TRY(std::int64_t sort_order, largest_item_sort_order(connection));
+               return insert_captured_item(document, text, when, clock.stamp(), sort_order + 1,
+                                           settings.automatic_filing);
            }));
     // The item stays captured even when the rules fail.
     ZQ_TRY_STATUS(document.apply_rules(id));

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 #include <fmt/format.h>
 
 #include "db/export/escapers.hpp"
+#include "util/file_io.hpp"
 #include "util/unicode.hpp"
 
 namespace zq {
@@ -29,25 +29,6 @@ bool has_export_ending(std::string_view path) {
     return false;
 }
 
-Error os_error(int code) { return Error(std::strerror(code)); }
-
-// Closes the descriptor when the export is done, whatever way it ends.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Opens the export file for appending. O_NOFOLLOW refuses a planted link;
 // O_NONBLOCK keeps a FIFO without a reader from hanging the program (it then
 // fails, and with a reader it is refused below as not a regular file).
@@ -56,16 +37,12 @@ Result<FileDescriptor> open_export_file(const std::string& path) {
     if (path.find('\0') != std::string::npos) {
         return Error("path holds a NUL byte").context(context);
     }
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(),
-                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW,
-                    0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return os_error(errno).context(context);
-    FileDescriptor file(fd);
+    auto opened = open_file(
+        path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
+    if (!opened) return std::move(opened).error().context(context);
+    FileDescriptor file = std::move(opened).value();
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return os_error(errno).context(context);
+    if (::fstat(file.get(), &info) != 0) return Error(os_error_text(errno)).context(context);
     if (!S_ISREG(info.st_mode)) return Error("not a regular file").context(context);
     return Result<FileDescriptor>(std::move(file));
 }
@@ -75,7 +52,7 @@ Status write_whole_line(int fd, std::string_view line) {
     do {
         written = ::write(fd, line.data(), line.size());
     } while (written < 0 && errno == EINTR);
-    if (written < 0) return os_error(errno);
+    if (written < 0) return Error(os_error_text(errno));
     if (static_cast<std::size_t>(written) != line.size()) {
         return Error("failed to write whole buffer");
     }

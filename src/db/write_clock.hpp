@@ -18,6 +18,8 @@ public:
     OffsetDateTime now() const { return fixed_ ? *fixed_ : local_now(); }
     // The current time as stored text.
     std::string stamp() const { return fixed_ ? format_rfc3339(*fixed_) : now_rfc3339(); }
+    // The fixed time, none for the real clock.
+    const std::optional<OffsetDateTime>& fixed() const { return fixed_; }
 
 private:
     std::optional<OffsetDateTime> fixed_;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "date/display.hpp"
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "date/recurrence/recurrence.hpp"
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 #include "util/rfc3339.hpp"
 
 namespace zq {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 #include "support/scratch_document.hpp"
 #include "util/rfc3339.hpp"
 

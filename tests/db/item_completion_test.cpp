@@ -5,7 +5,7 @@
 #include <string>
 
 #include "date/recurrence/recurrence.hpp"
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 #include "support/scratch_document.hpp"
 #include "util/rfc3339.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 #include "support/rule_fixture.hpp"
 
 namespace zq {

@@ -9,6 +9,7 @@
 #include "util/local_time.hpp"
 #include "util/rfc3339.hpp"
 #include "view_fixture.hpp"
+#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {
@@ -35,11 +36,7 @@ View make_view(ViewKind kind, std::string filter_value = "", std::string sort_ke
 
 class ViewItems : public ViewDocument {
 protected:
-    void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        reload_time_zone();
-        ViewDocument::SetUp();
-    }
+    testing::ScopedTimeZone zone_{"UTC"};
 
     std::vector<std::string> texts(const View& view, const std::string& search = "") {
         auto items = document().list_view_items(view, search, now_);
@@ -64,8 +61,7 @@ protected:
 using Texts = std::vector<std::string>;
 
 TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
-    setenv("TZ", "UTC", 1);
-    reload_time_zone();
+    testing::ScopedTimeZone zone("UTC");
     SysTime now = at("2024-06-10T12:00:00+00:00").instant();
     auto category =
         build_view_item_statement(make_view(ViewKind::Category, "Tasks", "when"), "call%", now);
@@ -106,8 +102,7 @@ TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
 }
 
 TEST(ViewItemStatement, DayCountsBeyondTheYears0000To9999OpenThatSide) {
-    setenv("TZ", "UTC", 1);
-    reload_time_zone();
+    testing::ScopedTimeZone zone("UTC");
     SysTime now = at("2024-06-10T12:00:00+00:00").instant();
     struct Case {
         ViewKind kind;
@@ -140,14 +135,11 @@ TEST(ViewItemStatement, DayCountsBeyondTheYears0000To9999OpenThatSide) {
 }
 
 TEST(ViewItemStatement, BoundKeepsTheTimeOfDayWithTheOffsetAtThatInstant) {
-    setenv("TZ", "Europe/Berlin", 1);
-    reload_time_zone();
+    testing::ScopedTimeZone zone("Europe/Berlin");
     SysTime now = at("2024-03-30T12:00:00+01:00").instant();
     EXPECT_EQ(day_window_bound(now, 1, false), "2024-03-31T13:00:00+02:00");
     EXPECT_EQ(day_window_bound(now + std::chrono::microseconds{1'500}, 1, true),
               "2024-03-29T12:00:00.001500+01:00");
-    setenv("TZ", "UTC", 1);
-    reload_time_zone();
 }
 
 ItemRow dated(std::string text, std::optional<std::string> when, std::int64_t order) {

@@ -7,6 +7,7 @@
 
 #include "filter/filter_parser.hpp"
 #include "util/rfc3339.hpp"
+#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {
@@ -27,14 +28,7 @@ ItemValue date_value(std::int64_t id, std::string name, std::string text) {
 // Every test runs in Berlin time, across its clock changes, with "now" given.
 class FilterEval : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "Europe/Berlin", 1);
-        reload_time_zone();
-    }
-    void TearDown() override {
-        setenv("TZ", "UTC", 1);
-        reload_time_zone();
-    }
+    testing::ScopedTimeZone zone_{"Europe/Berlin"};
 
     static OffsetDateTime at(const char* text) { return *parse_rfc3339(text); }
 

@@ -4,20 +4,14 @@
 
 #include "util/local_time.hpp"
 #include "util/rfc3339.hpp"
+#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {
 
 class BerlinTime : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("TZ", "Europe/Berlin", 1);
-        reload_time_zone();
-    }
-    void TearDown() override {
-        setenv("TZ", "UTC", 1);
-        reload_time_zone();
-    }
+    testing::ScopedTimeZone zone_{"Europe/Berlin"};
     static LocalTime wall(int y, unsigned m, unsigned d, int h, int min) {
         return LocalTime{date::local_days{date::year{y} / m / d}} + std::chrono::hours{h} +
                std::chrono::minutes{min};

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 #include "support/scratch_document.hpp"
 
 namespace zq {

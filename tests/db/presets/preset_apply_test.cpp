@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 #include "db/document.hpp"
 #include "db/presets/preset_dates.hpp"
 #include "db/presets/preset_definition.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "date/zone_helpers.hpp"
+#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {

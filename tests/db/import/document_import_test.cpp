@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/scratch_document.hpp"
+#include "util/local_time.hpp"
+#include "util/rfc3339.hpp"
+#include "support/time_zone.hpp"
+
+namespace zq {
+namespace {
+
+using testing_support::ScratchDocument;
+
+const OffsetDateTime kNow = parse_rfc3339("2026-01-05T10:00:00+00:00").value();
+
+class DocumentImport : public ::testing::Test {
+protected:
+    // Writes `bytes` to a file of that name next to the document.
+    std::string write(const std::string& name, const std::string& bytes) {
+        const std::string path = document.path() + "." + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::size_t import_ok(const std::string& path) {
+        auto imported = document->import_file(path, kNow);
+        EXPECT_TRUE(imported.ok()) << imported.error().chain_text();
+        return imported.ok() ? *imported : 0;
+    }
+    std::int64_t item_count() { return document.int_of("SELECT COUNT(*) FROM items"); }
+    std::int64_t last_item() { return document.int_of("SELECT MAX(id) FROM items"); }
+    std::optional<std::string> column(const char* name, std::int64_t id) {
+        return document.text_of(std::string("SELECT ") + name + " FROM items WHERE id=?1", id);
+    }
+    // The names of the categories the item counts in by an explicit row.
+    std::string explicit_categories(std::int64_t id) {
+        return document
+            .text_of(
+                "SELECT COALESCE(group_concat(name, '|'), '') FROM (SELECT c.name FROM "
+                "item_categories ic JOIN categories c ON c.id=ic.category_id WHERE "
+                "ic.item_id=?1 AND ic.assignment='explicit' ORDER BY c.name)",
+                id)
+            .value_or("");
+    }
+
+    ScratchDocument document;
+};
+
+TEST_F(DocumentImport, PlainTextGivesOneTrimmedItemPerNonBlankLine) {
+    const std::string path =
+        write("notes.txt", "  call Ann tomorrow at 3pm \r\n\r\n \t \r\nbuy milk\r\n");
+    EXPECT_EQ(import_ok(path), 2u);
+    ASSERT_EQ(item_count(), 2);
+    EXPECT_EQ(column("text", 1), "call Ann tomorrow at 3pm");
+    EXPECT_EQ(column("when_at", 1), "2026-01-06T15:00:00+00:00");
+    EXPECT_TRUE(document.has_assignment(1, "Calls", "automatic"));
+    EXPECT_EQ(column("text", 2), "buy milk");
+    EXPECT_EQ(column("when_at", 2), std::nullopt);
+}
+
+TEST_F(DocumentImport, OnlyTheIcsExtensionSelectsTheCalendarReader) {
+    const std::string calendar =
+        "BEGIN:VCALENDAR\nBEGIN:VTODO\nSUMMARY:Water plants\nEND:VTODO\nEND:VCALENDAR\n";
+    EXPECT_EQ(import_ok(write("notes.txt", calendar)), 5u);
+    EXPECT_EQ(column("text", 1), "BEGIN:VCALENDAR");
+    EXPECT_EQ(import_ok(write("notes.ICS", calendar)), 1u);
+    EXPECT_EQ(column("text", last_item()), "Water plants");
+}
+
+TEST_F(DocumentImport, ReadsAToDoIntoAnItem) {
+    const std::string path = write("todo.ics",
+                                   "BEGIN:VCALENDAR\r\n"
+                                   "BEGIN:VTODO\r\n"
+                                   "SUMMARY:Quarterly report for the\r\n"
+                                   "  board friday\r\n"
+                                   "DESCRIPTION:Path C:\\\\new\\nsecond line\r\n"
+                                   "DUE:20260301T103000Z\r\n"
+                                   "RRULE:FREQ=WEEKLY;INTERVAL=2\r\n"
+                                   "PRIORITY:1\r\n"
+                                   "END:VTODO\r\n"
+                                   "END:VCALENDAR\r\n");
+    EXPECT_EQ(import_ok(path), 1u);
+    EXPECT_EQ(column("text", 1), "Quarterly report for the board friday");
+    EXPECT_EQ(column("note", 1), "Path C:\\new\nsecond line");
+    // The component's date replaces the one read from the summary's phrase.
+    EXPECT_EQ(column("when_at", 1), "2026-03-01T10:30:00+00:00");
+    EXPECT_EQ(column("recurrence", 1), "every 2 weeks");
+    EXPECT_EQ(document.int_of("SELECT priority FROM items WHERE id=1"), 1);
+    EXPECT_EQ(column("done_at", 1), std::nullopt);
+}
+
+TEST_F(DocumentImport, ASummaryPhraseWithoutDtstartOrDueLeavesNoDate) {
+    EXPECT_EQ(import_ok(write("a.ics", "BEGIN:VTODO\nSUMMARY:call Bob tomorrow\nEND:VTODO\n")),
+              1u);
+    EXPECT_EQ(column("when_at", 1), std::nullopt);
+}
+
+TEST_F(DocumentImport, LocalAndDateOnlyValuesUseTheLocalZone) {
+    std::optional<testing::ScopedTimeZone> zone;
+    zone.emplace("Europe/Berlin");
+    const std::string path = write("zone.ics",
+                                   "BEGIN:VEVENT\nSUMMARY:Concert\n"
+                                   "DTSTART;TZID=America/New_York:20260701T200000\nEND:VEVENT\n"
+                                   "BEGIN:VTODO\nSUMMARY:Taxes\nDUE;VALUE=DATE:20260131\nEND:VTODO\n");
+    const std::size_t imported = import_ok(path);
+    zone.reset();
+    EXPECT_EQ(imported, 2u);
+    EXPECT_EQ(column("when_at", 1), "2026-07-01T20:00:00+02:00");
+    EXPECT_EQ(column("when_at", 2), "2026-01-31T09:00:00+01:00");
+}
+
+TEST_F(DocumentImport, PriorityIsLimitedToOneToFive) {
+    const std::string path = write("p.ics",
+                                   "BEGIN:VTODO\nSUMMARY:nine\nPRIORITY:9\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:zero\nPRIORITY:0\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:word\nPRIORITY:high\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:huge\nPRIORITY:-99999999999\nEND:VTODO\n");
+    EXPECT_EQ(import_ok(path), 4u);
+    EXPECT_EQ(document.text_of("SELECT group_concat(priority, ',') FROM (SELECT priority FROM "
+                               "items ORDER BY id)"),
+              "5,1,3,1");
+}
+
+TEST_F(DocumentImport, CategoriesAreFoundOrCreatedAndAssignedOnce) {
+    const std::string path = write("c.ics",
+                                   "BEGIN:VTODO\nSUMMARY:one\nCATEGORIES:Work, Home,,tasks\n"
+                                   "END:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:two\nCATEGORIES:Work, Home\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:three\nCATEGORIES:Rock\\, Paper\n"
+                                   "END:VTODO\n");
+    EXPECT_EQ(import_ok(path), 3u);
+    EXPECT_EQ(explicit_categories(1), "Home|Tasks|Work");
+    EXPECT_EQ(explicit_categories(2), "Home|Work");
+    EXPECT_EQ(explicit_categories(3), "Rock, Paper");
+    EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM categories WHERE name IN ('Work','Home')"), 2);
+    EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM categories WHERE name='tasks' COLLATE BINARY"), 0);
+    const std::int64_t work = document.category_id("Work");
+    EXPECT_EQ(document.int_of("SELECT parent_id IS NULL AND kind='standard' AND match_text='' "
+                              "AND exclusive=0 FROM categories WHERE id=?1",
+                              work),
+              1);
+}
+
+TEST_F(DocumentImport, ACategoryTheItemAlreadyCountsInIsLeftAlone) {
+    const std::string path =
+        write("f.ics", "BEGIN:VTODO\nSUMMARY:call Ann\nCATEGORIES:Calls\nEND:VTODO\n");
+    EXPECT_EQ(import_ok(path), 1u);
+    EXPECT_TRUE(document.has_assignment(1, "Calls", "automatic"));
+    EXPECT_FALSE(document.has_assignment(1, "Calls", "explicit"));
+    EXPECT_FALSE(document.has_assignment(1, "Calls", "excluded"));
+}
+
+TEST_F(DocumentImport, CompletionMarksTheItemDone) {
+    const std::string path = write("d.ics",
+                                   "BEGIN:VTODO\nSUMMARY:status only\nSTATUS:COMPLETED\n"
+                                   "RRULE:FREQ=DAILY\nDTSTART:20260101T090000Z\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:completed only\n"
+                                   "COMPLETED:20260102T080000Z\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:open\nSTATUS:NEEDS-ACTION\nEND:VTODO\n");
+    EXPECT_EQ(import_ok(path), 3u);
+    EXPECT_EQ(column("done_at", 1), "2026-01-05T10:00:00+00:00");
+    EXPECT_EQ(column("updated_at", 1), "2026-01-05T10:00:00+00:00");
+    EXPECT_EQ(column("done_at", 2), "2026-01-02T08:00:00+00:00");
+    EXPECT_EQ(column("updated_at", 2), "2026-01-02T08:00:00+00:00");
+    EXPECT_EQ(column("done_at", 3), std::nullopt);
+    // Marking done is not a completion: no next occurrence.
+    EXPECT_EQ(item_count(), 3);
+}
+
+TEST_F(DocumentImport, AnAlarmInsideAToDoActsOnTheToDo) {
+    const std::string path = write("n.ics",
+                                   "BEGIN:VTODO\nSUMMARY:Dentist\nDESCRIPTION:Bring the card\n"
+                                   "BEGIN:VALARM\nDESCRIPTION:Reminder\nEND:VALARM\nEND:VTODO\n");
+    EXPECT_EQ(import_ok(path), 1u);
+    EXPECT_EQ(column("note", 1), "Reminder");
+}
+
+TEST_F(DocumentImport, SkipsComponentsWithoutSummaryAndOneLeftOpen) {
+    const std::string path = write("o.ics",
+                                   "BEGIN:VTODO\nSUMMARY: \t \nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:kept\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:cut off\n");
+    EXPECT_EQ(import_ok(path), 1u);
+    EXPECT_EQ(item_count(), 1);
+    EXPECT_EQ(import_ok(write("empty.ics", "BEGIN:VCALENDAR\nEND:VCALENDAR\n")), 0u);
+}
+
+TEST_F(DocumentImport, AnEditErrorStopsTheImportAndKeepsWhatWasMade) {
+    const std::string path = write("e.ics",
+                                   "BEGIN:VTODO\nSUMMARY:first\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:second\nDUE:20260301\n"
+                                   "RRULE:FREQ=DAILY;INTERVAL=0\nDESCRIPTION:note\nEND:VTODO\n"
+                                   "BEGIN:VTODO\nSUMMARY:third\nEND:VTODO\n");
+    auto imported = document->import_file(path, kNow);
+    ASSERT_FALSE(imported.ok());
+    EXPECT_EQ(imported.error().message(), "recurrence interval must be greater than zero");
+    // The first item, and the second as captured (its edit rolled back).
+    ASSERT_EQ(item_count(), 2);
+    EXPECT_EQ(column("note", 2), "");
+}
+
+TEST_F(DocumentImport, UnreadableFilesFailBeforeAnythingIsImported) {
+    const std::string bad = write("bad.txt", "first line\ncaf\xE9\n");
+    const std::string missing = document.path() + ".missing.ics";
+    for (const std::string& path : {bad, missing}) {
+        auto imported = document->import_file(path);
+        ASSERT_FALSE(imported.ok()) << path;
+        EXPECT_EQ(imported.error().message(), "could not read " + path);
+        EXPECT_EQ(imported.error().causes().size(), 1u);
+    }
+    EXPECT_EQ(item_count(), 0);
+}
+
+TEST_F(DocumentImport, DropsOneByteOrderMark) {
+    EXPECT_EQ(import_ok(write("bom.txt", "\xEF\xBB\xBFwith mark\n")), 1u);
+    EXPECT_EQ(column("text", 1), "with mark");
+    EXPECT_EQ(import_ok(write("bom.ics", "\xEF\xBB\xBF" "BEGIN:VTODO\nSUMMARY:x\nEND:VTODO\n")),
+              1u);
+}
+
+}  // namespace
+}  // namespace zq
+
+namespace zq {
+namespace {
+
+// Every row a capture writes, as text, for comparing two documents.
+std::string captured_rows(ScratchDocument& document) {
+    return document
+        .text_of(
+            "SELECT group_concat(row, ';') FROM (SELECT i.id || '|' || i.text || '|' || "
+            "COALESCE(i.when_at, '-') || '|' || i.created_at || '|' || i.updated_at || '|' || "
+            "i.sort_order || '|' || i.priority || '|' || COALESCE((SELECT group_concat("
+            "ic.category_id || ic.assignment, ',') FROM (SELECT * FROM item_categories "
+            "WHERE item_id=i.id ORDER BY category_id, assignment) ic), '') AS row "
+            "FROM items i WHERE i.discarded=0 ORDER BY i.id)")
+        .value_or("");
+}
+
+class PlainTextImport : public ::testing::Test {
+protected:
+    std::string write(ScratchDocument& document, const std::string& bytes) {
+        const std::string path = document.path() + ".lines.txt";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+};
+
+TEST_F(PlainTextImport, GivesTheSameRowsWithAndWithoutEnabledRules) {
+    std::string lines;
+    for (int i = 0; i < 1200; ++i) {
+        const std::string number = std::to_string(i);
+        lines += i % 2 ? "call Ann " + number + " tomorrow\n" : "note " + number + "\n";
+    }
+    ScratchDocument plain;
+    ScratchDocument ruled;
+    // A rule whose action does nothing sends every line through the capture
+    // one at a time.
+    ruled.exec(
+        "INSERT INTO category_rules(category_id,condition_expr,action_kind) VALUES(5,'','none')");
+    for (ScratchDocument* document : {&plain, &ruled}) {
+        auto id = (*document)->add_item("already there", kNow);
+        ASSERT_TRUE(id.ok());
+        ASSERT_TRUE((*document)->discard_items({*id}, true).ok());
+        auto imported = (*document)->import_file(write(*document, lines), kNow);
+        ASSERT_TRUE(imported.ok()) << imported.error().chain_text();
+        EXPECT_EQ(*imported, 1200u);
+    }
+    EXPECT_EQ(plain.int_of("SELECT MAX(sort_order) FROM items"), 1201);
+    const std::string rows = captured_rows(plain);
+    EXPECT_TRUE(rows == captured_rows(ruled)) << "the rows differ";
+    EXPECT_NE(rows.find("3|call Ann 1 tomorrow|2026-01-06T09:00:00+00:00|"), std::string::npos);
+}
+
+TEST_F(PlainTextImport, AFailingLineKeepsTheLinesBeforeIt) {
+    ScratchDocument document;
+    document.exec(
+        "CREATE TRIGGER refuse_boom BEFORE INSERT ON items WHEN NEW.text = 'boom' "
+        "BEGIN SELECT RAISE(ABORT, 'boom refused'); END");
+    std::string lines;
+    for (int i = 0; i < 700; ++i) lines += "line " + std::to_string(i) + "\n";
+    lines += "boom\nafter\n";
+    auto imported = document->import_file(write(document, lines), kNow);
+    ASSERT_FALSE(imported.ok());
+    EXPECT_EQ(imported.error().message(), "boom refused");
+    EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM items"), 700);
+    EXPECT_EQ(document.int_of("SELECT MAX(sort_order) FROM items"), 700);
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,70 @@
+#include "db/import/import_source.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_dir.hpp"
+
+namespace zq {
+namespace {
+
+using testing_support::TempDir;
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(IcalendarPath, LooksAtTheExtensionOfTheFileName) {
+    EXPECT_TRUE(is_icalendar_path("notes.ics"));
+    EXPECT_TRUE(is_icalendar_path("dir/notes.ICS"));
+    EXPECT_TRUE(is_icalendar_path("a.b.Ics"));
+    EXPECT_TRUE(is_icalendar_path("..ics"));
+    EXPECT_FALSE(is_icalendar_path(".ics"));
+    EXPECT_FALSE(is_icalendar_path("dir/.ics"));
+    EXPECT_FALSE(is_icalendar_path("notes.txt"));
+    EXPECT_FALSE(is_icalendar_path("ics"));
+    EXPECT_FALSE(is_icalendar_path("notes.icsx"));
+    EXPECT_FALSE(is_icalendar_path("cal.ics/notes"));
+}
+
+TEST(ImportText, ReadsTheWholeFileAndDropsOneByteOrderMark) {
+    TempDir dir;
+    const std::string path = dir.file("in.txt");
+    write_file(path, "\xEF\xBB\xBF\xEF\xBB\xBFone\ntwo");
+    auto text = read_import_text(path);
+    ASSERT_TRUE(text.ok()) << text.error().report();
+    EXPECT_EQ(*text, "\xEF\xBB\xBFone\ntwo");
+}
+
+TEST(ImportText, FailsOnMissingDirectoryAndNonUtf8Files) {
+    TempDir dir;
+    const std::string bad = dir.file("bad.txt");
+    write_file(bad, "caf\xE9\n");
+    struct Case {
+        std::string path;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {dir.file("missing.txt"), "No such file or directory"},
+        {dir.path().string(), "Is a directory"},
+        {bad, "stream did not contain valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        auto text = read_import_text(c.path);
+        ASSERT_FALSE(text.ok()) << c.path;
+        EXPECT_EQ(text.error().message(), "could not read " + c.path);
+        EXPECT_EQ(text.error().causes(), std::vector<std::string>{c.cause});
+    }
+}
+
+TEST(PlainTextLines, TrimsAndSkipsBlankLines) {
+    using Lines = std::vector<std::string_view>;
+    EXPECT_EQ(plain_text_lines("  first  \r\n\r\n \t \nsecond\r\nthird"),
+              (Lines{"first", "second", "third"}));
+    EXPECT_EQ(plain_text_lines("\xE2\x80\x83wide\xC2\xA0\n"), (Lines{"wide"}));
+    EXPECT_EQ(plain_text_lines(""), Lines{});
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -8,6 +9,7 @@
 #include "db/document.hpp"
 #include "db/rule_action.hpp"
 #include "db/rule_export.hpp"
+#include "db/rule_item_state.hpp"
 #include "db/rule_rows.hpp"
 #include "filter/filter_eval.hpp"
 #include "filter/filter_parser.hpp"
@@ -69,6 +71,23 @@ Result<std::vector<std::int64_t>> query_ids(sql::Connection& connection, std::st
     }
 }
 
+// Adds the first column of every row to `ids`.
+Status read_id_set(sql::Connection& connection, std::string_view sql, std::int64_t item_id,
+                   std::unordered_set<std::int64_t>& ids) {
+    ZQ_TRY(auto statement, connection.prepare(sql));
+    statement.bind(1, item_id);
+    while (true) {
+        ZQ_TRY(bool has_row, statement.step());
+        if (!has_row) return success();
+        ZQ_TRY(std::int64_t id, statement.column_int64(0));
+        ids.insert(id);
+    }
+}
+
+bool contains(const std::vector<std::int64_t>& ids, std::int64_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 // One enabled rule as the engine keeps it for a whole call: its condition is
 // parsed the first time an item needs it and kept (a parse error too, which
 // then fails every item that reaches it, as the stored text would).
@@ -99,10 +118,12 @@ public:
     }
 
     Status run(std::int64_t item_id) {
+        OwnRows own;
         for (int passes = 0;;) {
             ZQ_TRY(std::optional<Item> loaded, document_->load_item(item_id));
             if (!loaded) return success();
-            ZQ_TRY(bool conditions_changed, apply_conditions(*loaded));
+            if (!own.read) ZQ_TRY_STATUS(read_own_rows(item_id, own));
+            ZQ_TRY(bool conditions_changed, apply_conditions(*loaded, own.conditional));
             // The actions see the conditional rows just written. When the
             // conditions wrote nothing, a second load would read the same item.
             if (conditions_changed) {
@@ -110,7 +131,7 @@ public:
                 if (!loaded) return success();
             }
             ++passes;
-            ZQ_TRY(bool actions_changed, apply_actions(*loaded));
+            ZQ_TRY(bool actions_changed, apply_actions(*loaded, own.runs));
             if (!conditions_changed && !actions_changed) {
                 // Asking first keeps a settled run free of writes (a delete
                 // takes the write lock even when it matches nothing).
@@ -133,11 +154,73 @@ public:
         }
     }
 
+    // True when a run on the item (with its run rows deleted first when
+    // `runs_forgotten`) would change nothing in the document: its first pass
+    // would neither add nor remove a conditional row, run an action nor re-arm
+    // one, and it has no conflict row to delete (or no item has the id). Such a
+    // run ends after its first pass, so it can be left out. False also when a
+    // condition does not parse: the run itself reports that at its own point.
+    bool run_changes_nothing(const RuleItemState& state, bool runs_forgotten) {
+        if (runs_forgotten && !state.run_rule_ids.empty()) return false;
+        if (!state.item) return true;
+        const Item& item = *state.item;
+        for (auto& rule : rules_) {
+            if (!rule.has_condition) continue;
+            Result<const FilterExpr*> condition = condition_of(rule);
+            if (!condition.ok()) return false;
+            const bool holds = evaluate_filter(**condition, item, now_);
+            if (holds != contains(state.conditional_category_ids, rule.rule.category_id)) {
+                return false;
+            }
+        }
+        // With the conditions unchanged the actions see this same snapshot.
+        for (const auto& engine_rule : rules_) {
+            const CategoryRule& rule = engine_rule.rule;
+            if (rule.action_kind == RuleActionKind::None) continue;
+            const bool member = item_has_category_id(item, rule.category_id);
+            const bool has_run = !runs_forgotten && contains(state.run_rule_ids, rule.id);
+            if (member != has_run) return false;
+        }
+        return !state.has_conflict;
+    }
+
 private:
     RuleEngine(Document& document, const OffsetDateTime& now, std::vector<EngineRule> rules)
-        : document_(&document), now_(now), rules_(std::move(rules)) {}
+        : document_(&document), now_(now), rules_(std::move(rules)) {
+        for (const auto& rule : rules_) {
+            has_conditions_ = has_conditions_ || rule.has_condition;
+            has_actions_ = has_actions_ || rule.rule.action_kind != RuleActionKind::None;
+        }
+    }
 
     sql::Connection& connection() { return document_->connection(); }
+
+    // The item's conditional categories and the rules whose action has run for
+    // it, read once per run: within a run only the engine's own statements
+    // change them (conditions write conditional rows, step 6 run rows; no
+    // action touches either), and each such statement updates these sets.
+    struct OwnRows {
+        bool read = false;
+        std::unordered_set<std::int64_t> conditional;
+        std::unordered_set<std::int64_t> runs;
+    };
+
+    Status read_own_rows(std::int64_t item_id, OwnRows& own) {
+        if (has_conditions_) {
+            ZQ_TRY_STATUS(read_id_set(connection(),
+                                      "SELECT category_id FROM item_categories WHERE item_id=?1 "
+                                      "AND assignment='conditional'",
+                                      item_id, own.conditional));
+        }
+        if (has_actions_) {
+            ZQ_TRY_STATUS(read_id_set(connection(),
+                                      "SELECT rule_id FROM rule_action_runs WHERE rule_id IN "
+                                      "(SELECT id FROM category_rules) AND item_id=?1",
+                                      item_id, own.runs));
+        }
+        own.read = true;
+        return success();
+    }
 
     Result<const FilterExpr*> condition_of(EngineRule& rule) {
         if (!rule.condition) rule.condition.emplace(parse_filter(rule.rule.condition_expr));
@@ -146,23 +229,21 @@ private:
     }
 
     // Keeps every conditional row in step with its condition on this snapshot.
-    Result<bool> apply_conditions(const Item& item) {
+    Result<bool> apply_conditions(const Item& item,
+                                  std::unordered_set<std::int64_t>& conditional) {
         bool changed = false;
         for (auto& rule : rules_) {
             if (!rule.has_condition) continue;
             ZQ_TRY(const FilterExpr* condition, condition_of(rule));
             const bool holds = evaluate_filter(*condition, item, now_);
             const std::int64_t category_id = rule.rule.category_id;
-            ZQ_TRY(bool has_row, query_flag(connection(),
-                                            "SELECT EXISTS(SELECT 1 FROM item_categories WHERE "
-                                            "item_id=?1 AND category_id=?2 AND "
-                                            "assignment='conditional')",
-                                            item.id, category_id));
+            const bool has_row = conditional.contains(category_id);
             if (holds && !has_row) {
                 ZQ_TRY_STATUS(run_statement(connection(),
                                             "INSERT INTO item_categories(item_id,category_id,"
                                             "assignment) VALUES(?1,?2,'conditional')",
                                             item.id, category_id));
+                conditional.insert(category_id);
                 changed = true;
             } else if (!holds && has_row) {
                 ZQ_TRY_STATUS(run_statement(connection(),
@@ -173,6 +254,7 @@ private:
                                             "DELETE FROM item_values WHERE item_id=?1 AND "
                                             "category_id=?2 AND assignment='conditional'",
                                             item.id, category_id));
+                conditional.erase(category_id);
                 changed = true;
             }
         }
@@ -181,27 +263,26 @@ private:
 
     // Runs each armed action of a category that holds the item; re-arms the
     // actions of categories the item has left.
-    Result<bool> apply_actions(const Item& item) {
+    Result<bool> apply_actions(const Item& item, std::unordered_set<std::int64_t>& runs) {
         bool changed = false;
         for (auto& engine_rule : rules_) {
             const CategoryRule& rule = engine_rule.rule;
             if (rule.action_kind == RuleActionKind::None) continue;
             const bool member = item_has_category_id(item, rule.category_id);
-            ZQ_TRY(bool has_run, query_flag(connection(),
-                                            "SELECT EXISTS(SELECT 1 FROM rule_action_runs WHERE "
-                                            "rule_id=?1 AND item_id=?2)",
-                                            rule.id, item.id));
+            const bool has_run = runs.contains(rule.id);
             if (member && !has_run) {
                 ZQ_TRY(bool action_changed, perform_action(rule, item));
                 ZQ_TRY_STATUS(run_statement(connection(),
                                             "INSERT OR IGNORE INTO rule_action_runs(rule_id,"
                                             "item_id) VALUES(?1,?2)",
                                             rule.id, item.id));
+                runs.insert(rule.id);
                 changed = changed || action_changed;
             } else if (!member && has_run) {
                 ZQ_TRY_STATUS(run_statement(
                     connection(), "DELETE FROM rule_action_runs WHERE rule_id=?1 AND item_id=?2",
                     rule.id, item.id));
+                runs.erase(rule.id);
             }
         }
         return changed;
@@ -411,6 +492,8 @@ private:
     Document* document_;
     OffsetDateTime now_;
     std::vector<EngineRule> rules_;
+    bool has_conditions_ = false;
+    bool has_actions_ = false;
 };
 
 // The ids as a JSON array, for binding any number of them as one parameter.
@@ -435,12 +518,26 @@ Status Document::apply_rules(std::int64_t item_id, const OffsetDateTime& now) {
 
 Status Document::apply_rules_to_all() { return apply_rules_to_all(local_now()); }
 
+// Processing one item never changes another item's rows: every statement of a
+// run names the item itself (its conditional rows and values, its run rows, its
+// conflict row, its own `items` row through the priority, when, alarm, repeat,
+// done and discard actions, its assignments and values through assign, exclude,
+// remove and the value, numeric and date actions), an export only appends to a
+// file, and no action writes categories or rules. So the states read in bulk
+// before the loop are what each item's own run would read when its turn comes,
+// and a run that `run_changes_nothing` finds empty is left out. Every other item
+// is run on its own in the same order, reading afresh. When the bulk read
+// fails, every item is run on its own, which meets the same error in its place.
 Status Document::apply_rules_to_all(const OffsetDateTime& now) {
     ZQ_TRY(std::vector<std::int64_t> ids,
            query_ids(connection_, "SELECT id FROM items WHERE discarded=0"));
     if (ids.empty()) return success();
     ZQ_TRY(RuleEngine engine, RuleEngine::load(*this, now));
-    for (std::int64_t id : ids) ZQ_TRY_STATUS(engine.run(id));
+    Result<RuleItemStates> states = load_rule_item_states(connection_, ids, RuleItemScope::Live);
+    for (std::int64_t id : ids) {
+        if (states.ok() && engine.run_changes_nothing(states->at(id), false)) continue;
+        ZQ_TRY_STATUS(engine.run(id));
+    }
     return success();
 }
 
@@ -482,7 +579,29 @@ Result<RuleExecution> Document::execute_rules(const std::vector<std::int64_t>& i
                                               const OffsetDateTime& now) {
     if (item_ids.empty()) return RuleExecution{};
     std::optional<RuleEngine> engine;
+    // As in `apply_rules_to_all`, an item whose run rows are none and whose run
+    // would change nothing is left out. An id given again after its own run
+    // has changed since the bulk read, so it is run on its own from then on.
+    // Without the rules or the states, every id is run on its own, as the
+    // rules are first read after the first id's run rows are deleted.
+    std::optional<RuleItemStates> states;
+    {
+        Result<RuleEngine> loaded = RuleEngine::load(*this, now);
+        if (loaded.ok()) {
+            Result<RuleItemStates> read = load_rule_item_states(connection_, item_ids, RuleItemScope::Listed);
+            if (read.ok()) {
+                engine.emplace(std::move(loaded).value());
+                states.emplace(std::move(read).value());
+            }
+        }
+    }
+    std::unordered_set<std::int64_t> run_on_their_own;
     for (std::int64_t id : item_ids) {
+        if (states && !run_on_their_own.contains(id) &&
+            engine->run_changes_nothing(states->at(id), true)) {
+            continue;
+        }
+        run_on_their_own.insert(id);
         // Every run row names an existing rule, so this reaches all of the
         // item's rows through the (rule_id, item_id) key.
         ZQ_TRY_STATUS(run_statement(connection_,

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "db/sqlite/connection.hpp"
+#include "model/records.hpp"
+#include "util/error.hpp"
+
+namespace zq {
+
+// What the rule engine's first pass over one item reads: the item as
+// `Document::load_item` gives it, the categories it holds a conditional row
+// for, the rules whose action has run for it, and whether it has a conflict row.
+struct RuleItemState {
+    std::optional<Item> item;  // none when no item has the id
+    std::vector<std::int64_t> conditional_category_ids;
+    std::vector<std::int64_t> run_rule_ids;
+    bool has_conflict = false;
+};
+
+using RuleItemStates = std::unordered_map<std::int64_t, RuleItemState>;
+
+// Which items `load_rule_item_states` reads.
+enum class RuleItemScope {
+    Live,    // the ids are those of all live items: whole tables are read
+    Listed,  // any ids (repeats and ids without an item allowed)
+};
+
+// The states of the given items, with a fixed number of statements however many
+// ids there are (listed ids are bound as one JSON array). Every id gets an
+// entry. Run rows are read only for rules that exist, as the engine's deletes
+// of an item's run rows reach only those.
+Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
+                                             const std::vector<std::int64_t>& item_ids,
+                                             RuleItemScope scope);
+
+}  // namespace zq

@@ -14,7 +14,7 @@ namespace zq {
 // numeric[Expenses]:14:Amount:sum:$:2:dot:comma:parentheses:percent:right.
 std::string column_spec_text(const ViewColumn& column);
 
-// The specification of every column, in order, joined with ",".
+// The text of every column, in order, joined with ",".
 std::string view_columns_text(const View& view);
 
 }  // namespace zq

@@ -15,7 +15,7 @@ namespace zq {
 // still leaves the "|".
 std::string section_spec_text(const ViewSection& section);
 
-// One specification per section, in order.
+// One text per section, in order.
 std::vector<std::string> section_spec_texts(const std::vector<ViewSection>& sections);
 
 // The specifications of the view's sections joined with ";".

@@ -16,7 +16,7 @@ inline constexpr std::array<std::string_view, 13> kColumnFieldWords{
     "numeric", "created", "updated",  "priority",   "categories", "recurrence"};
 
 // One column of a view. The member defaults are the values a column
-// specification takes for the fields it leaves out (the heading and the
+// text takes for the fields it leaves out (the heading and the
 // alignment depend on the field; see the helpers below).
 struct ViewColumn {
     std::string field;                    // one of kColumnFieldWords for a usable column

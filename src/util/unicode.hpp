@@ -48,4 +48,7 @@ struct DecodedChar {
 DecodedChar decode_utf8(std::string_view text, std::size_t offset);
 void append_utf8(std::string& out, char32_t code);
 
+// The text with each byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
 }  // namespace zq

@@ -107,9 +107,6 @@ public:
     void toggle_mark();
     Status discard_items(const std::vector<std::int64_t>& ids, bool restore);
     Status empty_trash();
-    // Drops the marks of items the trash emptying just deleted (every item left
-    // is live then); callers that empty the trash run it before their reload.
-    Status forget_marks_of_emptied_trash();
     Status switch_view(int step);
     Status delete_view(std::int64_t id);
     Status delete_category(std::int64_t id);

@@ -42,20 +42,9 @@ Status App::discard_items(const std::vector<std::int64_t>& ids, bool restore) {
 Status App::empty_trash() {
     ZQ_TRY(std::int64_t removed, document.empty_trash());
     mode = Mode::View{};
-    ZQ_TRY_STATUS(forget_marks_of_emptied_trash());
+    ZQ_TRY_STATUS(forget_removed_marks());
     ZQ_TRY_STATUS(reload());
     status = "Permanently removed " + std::to_string(removed) + " Trash item(s)";
-    return success();
-}
-
-Status App::forget_marks_of_emptied_trash() {
-    if (marked.empty()) return success();
-    // Right after the trash was emptied every item left is a live one.
-    ZQ_TRY(std::vector<std::int64_t> live, document.live_item_ids());
-    std::sort(live.begin(), live.end());
-    std::erase_if(marked, [&live](std::int64_t id) {
-        return !std::binary_search(live.begin(), live.end(), id);
-    });
     return success();
 }
 

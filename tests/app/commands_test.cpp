@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/key_test_helpers.hpp"
+#include "macro_lang/key_names.hpp"
 #include "support/app_fixture.hpp"
 
 namespace zq {
@@ -581,6 +583,48 @@ TEST_F(MacroCommands, LearnStartsFreshOrAppendsAndReturnsToTheSavedScreen) {
     EXPECT_EQ(app.learn->source, "{setter}{LET;%%X;5}{GETKEY;%K}");
     EXPECT_TRUE(app.mode.is<Mode::Help>());
     EXPECT_EQ(app.manager_saved_mode, Mode{Mode::Help{}});
+}
+
+// Screens and movement read nothing; a data command reloads exactly once.
+TEST(CommandCosts, ScreensReloadNothingAndDataCommandsOnce) {
+    AppFixture fixture;
+    fixture.add_item("Call the bank");
+    fixture.add_item("Two");
+    fixture.add_item("Three");
+    App& app = fixture.start();
+    app.preferences.confirm_destructive = false;
+
+    for (KeyPress pressed :
+         {ch(U'n'), KeyPress::function(10), ch(U'?'), KeyPress::function(8), KeyPress::function(9),
+          ch(U'c'), KeyPress::function(6), KeyPress::function(5), ch(U'/'), ch(U'e'), ch(U' '),
+          KeyPress::named(KeyCode::End), KeyPress::named(KeyCode::PageUp), ch(U'j'),
+          KeyPress::named(KeyCode::Right), ctrl(U'g')}) {
+        app.mode = Mode::View{};
+        const auto before = app.content_generation();
+        ASSERT_TRUE(succeeded(app.handle_key(pressed)));
+        EXPECT_EQ(app.content_generation(), before) << key_event_to_macro_text(pressed);
+    }
+
+    app.mode = Mode::View{};
+    app.marked.clear();
+    struct Command {
+        const char* name;
+        std::function<Status()> run;
+    };
+    const std::vector<Command> commands{
+        {"capture", [&] { return submit(app, {EditorPurpose::NewItem{}}, "Four"); }},
+        {"search", [&] { return submit(app, {EditorPurpose::Search{}}, "o"); }},
+        {"clear search", [&] { return app.handle_key(KeyPress::named(KeyCode::Esc)); }},
+        {"done", [&] { return app.handle_key(ch(U'd')); }},
+        {"discard", [&] { return app.handle_key(KeyPress::named(KeyCode::Delete)); }},
+        {"switch", [&] { return app.handle_key(ch(U']')); }},
+        {"empty trash", [&] { return app.empty_trash(); }},
+    };
+    for (const Command& command : commands) {
+        const auto before = app.content_generation();
+        ASSERT_TRUE(succeeded(command.run())) << command.name;
+        EXPECT_EQ(app.content_generation(), before + 1) << command.name;
+    }
 }
 
 }  // namespace

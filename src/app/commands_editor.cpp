@@ -1,7 +1,6 @@
 // The editor box as a command: opening it and committing its text by purpose.
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "app/app.hpp"
@@ -23,15 +22,14 @@ const StoredMacro* macro_with_id(const std::vector<StoredMacro>& macros, std::in
     return found == macros.end() ? nullptr : &*found;
 }
 
-// The number typed into a numeric value box; none for a blank box. NaN is no
-// value a category can hold, so it is refused like a text that is not a number.
+// The number typed into a numeric value box; none for a blank box. (The
+// document refuses a NaN with the same message.)
 Result<std::optional<double>> read_numeric_value(std::string_view text) {
     const std::string_view trimmed = trim(text);
     if (trimmed.empty()) return std::optional<double>{};
     auto number = parse_f64(trimmed);
     if (!number)
         return Error(std::string(kNumericValueRefused)).with_cause(number.error().chain_text());
-    if (std::isnan(*number)) return Error(std::string(kNumericValueRefused));
     return std::optional<double>{*number};
 }
 

@@ -80,8 +80,10 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
         search = text;
         mode = Mode::View{};
         ZQ_TRY_STATUS(reload());
-        status =
-            text.empty() ? std::string("Search cleared") : "Filtering for \u201c" + text + "\u201d";
+        // The arguments may live in the editor just replaced: only copies are read
+        // once the mode has changed.
+        status = search.empty() ? std::string("Search cleared")
+                                : "Filtering for \u201c" + search + "\u201d";
         return success();
     }
     if (const auto* source = purpose.get_if<EditorPurpose::MacroSource>()) {

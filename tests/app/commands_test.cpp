@@ -78,6 +78,38 @@ TEST(SubmitEditor, ItemTextNoteAndSearch) {
     EXPECT_EQ(app.selected_row, 1u);
 }
 
+// The editor keys may hand over the texts of the very box the commit closes.
+TEST(SubmitEditor, ReadsNoArgumentAfterClosingTheBox) {
+    AppFixture fixture;
+    const std::int64_t item = fixture.add_item("Item");
+    Document& document = fixture.document();
+    auto hours = document.save_category(std::nullopt, "Hours", std::nullopt, "numeric", "", false);
+    ASSERT_TRUE(succeeded(hours));
+    ASSERT_TRUE(succeeded(document.save_macro(std::nullopt, "m", "{m}", "")));
+    App& app = fixture.start();
+    const std::int64_t macro = app.macros[0].id;
+    const std::vector<std::pair<EditorPurpose, std::string>> boxes{
+        {{EditorPurpose::NewItem{}}, "A long enough text to live on the heap"},
+        {{EditorPurpose::EditText{item}}, "A long enough text to live on the heap"},
+        {{EditorPurpose::Note{item}}, "A long enough text to live on the heap"},
+        {{EditorPurpose::Search{}}, "A long enough text to live on the heap"},
+        {{EditorPurpose::MacroSource{macro}}, "{m}a long enough text to live on the heap"},
+        {{EditorPurpose::MacroKeyBinding{macro}}, "                 F5                 "},
+        {{EditorPurpose::MacroInput{"%%A long enough name to live on the heap"}}, "x"},
+        {{EditorPurpose::CategoryValue{item, *hours, CategoryKind::Numeric}},
+         "                 8                  "},
+    };
+    for (const auto& [purpose, text] : boxes) {
+        app.open_editor(purpose, "A long enough title to live on the heap", text, false);
+        const auto& editor = *app.mode.get_if<Mode::Editor>();
+        ASSERT_TRUE(
+            succeeded(app.submit_editor(editor.title, editor.buffer.text(), editor.purpose)))
+            << text;
+        EXPECT_FALSE(app.mode.is<Mode::Editor>()) << text;
+    }
+    EXPECT_EQ(app.macros[0].key_binding, "F5");
+}
+
 class ValueEditor : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -29,7 +29,8 @@ class Document {
 public:
     // Opens or creates the file: connection set-up, schema migration, default
     // categories and views; for a file that existed, its settings are read and a
-    // backup is made when they ask for one.
+    // backup is made when they ask for one. A database of another program is
+    // refused, and a file that is refused or fails to open is left as it was.
     static Result<Document> open(const std::string& path);
 
     Document(Document&&) noexcept = default;

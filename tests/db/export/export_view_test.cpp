@@ -140,7 +140,7 @@ TEST_F(ExportView, ReportsUseTheDocumentSettings) {
     ASSERT_TRUE(run("html", std::nullopt).ok());
     EXPECT_NE(output().find("<p>Plans &lt;2&gt;</p>"), std::string::npos) << output();
     ASSERT_TRUE(run("md", std::nullopt).ok());
-    EXPECT_EQ(output().rfind("# Zelvor Quandrel \u2014 All Items\n\nPlans <2>\n", 0), 0u)
+    EXPECT_EQ(output().rfind("# Zelvor Quandrel \u2014 All Items\n\nPlans &lt;2&gt;\n", 0), 0u)
         << output();
 
     execute("INSERT OR REPLACE INTO meta(key,value) VALUES('document.date_order','sideways')");

@@ -57,6 +57,10 @@ public:
 
     // The document path with ".bak" appended to the whole path text.
     std::string backup_path() const;
+    // The paths of the document's own files: the document, its log and shared
+    // memory (named after the path as given and after the file SQLite opened)
+    // and its backup. Some of them need not exist.
+    std::vector<std::string> own_file_paths() const;
     // Writes a consistent copy of the document to `backup_path()`, replacing what
     // is there; returns the backup path.
     Result<std::string> backup();

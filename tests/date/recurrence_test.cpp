@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "date/recurrence/recurrence.hpp"
@@ -110,12 +111,19 @@ TEST(NextOccurrence, ReportsBadTextsAndDatesOutOfRange) {
 
 TEST(NextOccurrence, ReadsTheStoredDateBeforeTheRecurrence) {
     ScopedTimeZone zone("UTC");
-    for (const char* stored : {"not-a-date", "2026-01-05", "2026-02-30T09:00:00+00:00", ""}) {
-        const std::string reader_message = parse_rfc3339(stored).error().message();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "premature end of input"},
+        {"2026-01-05", "premature end of input"},
+        {"not-a-date", "input contains invalid characters"},
+        {"2026-01-05T09:00:00+00:00 ", "trailing input"},
+        {"2026-02-30T09:00:00+00:00", "input is out of range"},
+        {"2026-01-05T25:00:00+00:00", "input is out of range"},
+    };
+    for (const auto& [stored, message] : cases) {
         for (const char* recurrence : {"daily", "biweekly"}) {
             auto next = next_occurrence(stored, recurrence);
             ASSERT_FALSE(next.ok());
-            EXPECT_EQ(next.error().message(), reader_message) << stored << " / " << recurrence;
+            EXPECT_EQ(next.error().message(), message) << stored << " / " << recurrence;
         }
     }
 }

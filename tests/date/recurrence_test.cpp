@@ -128,6 +128,29 @@ TEST(NextOccurrence, ReadsTheStoredDateBeforeTheRecurrence) {
     }
 }
 
+TEST(NextOccurrence, KeepsTheWallClockTimeAcrossNewYorkClockChanges) {
+    // A zone west of UTC: -05:00 to -04:00 on 8 March 2026 at 2:00, back on
+    // 1 November 2026 at 2:00.
+    ScopedTimeZone zone("America/New_York");
+    expect_steps({
+        {"2026-03-07T09:00:00-05:00", "daily", "2026-03-08T09:00:00-04:00"},
+        {"2026-03-01T09:00:00-05:00", "weekly", "2026-03-08T09:00:00-04:00"},
+        {"2026-02-08T09:00:00-05:00", "monthly", "2026-03-08T09:00:00-04:00"},
+        {"2026-10-31T09:00:00-04:00", "daily", "2026-11-01T09:00:00-05:00"},
+        {"2026-10-27T21:00:00-04:00", "weekly", "2026-11-03T21:00:00-05:00"},
+        {"2025-11-01T09:00:00-04:00", "yearly", "2026-11-01T09:00:00-05:00"},
+        // The repeated hour of the autumn change takes the earlier instant, also
+        // from the later one.
+        {"2026-10-31T01:30:00-04:00", "daily", "2026-11-01T01:30:00-04:00"},
+        {"2025-11-02T01:30:00-05:00", "every 52 weeks", "2026-11-01T01:30:00-04:00"},
+        // A time skipped by the spring change moves forward by the gap's length.
+        {"2026-03-07T02:30:00-05:00", "daily", "2026-03-08T03:30:00-04:00"},
+        {"2026-02-08T02:00:00-05:00", "monthly", "2026-03-08T03:00:00-04:00"},
+        // Late in the evening the local date runs a day behind UTC.
+        {"2026-03-07T23:30:00-05:00", "daily", "2026-03-08T23:30:00-04:00"},
+    });
+}
+
 TEST(NextOccurrence, KeepsTheWallClockTimeAcrossBerlinClockChanges) {
     ScopedTimeZone zone("Europe/Berlin");
     expect_steps({

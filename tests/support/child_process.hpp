@@ -25,8 +25,15 @@ inline std::string read_whole_file(const std::string& path) {
     return text.str();
 }
 
+// What the program reports when it reaches the interactive session without a
+// terminal (as every run through `run_process` does).
+inline constexpr const char* kNoTerminalReport =
+    "Error: could not read the terminal settings\n\nCaused by:\n    Inappropriate ioctl for "
+    "device\n";
+
 // Runs `program` with `arguments` in the folder `working_dir`, with only HOME and
-// TZ in its environment, and collects its exit status and both output streams.
+// TZ in its environment and standard input from /dev/null, and collects its exit
+// status and both output streams.
 // The streams go through files in `working_dir` (".child-out", ".child-err").
 inline ProcessResult run_process(const std::string& program,
                                  const std::vector<std::string>& arguments,
@@ -47,7 +54,9 @@ inline ProcessResult run_process(const std::string& program,
     if (child == 0) {
         int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::chdir(working_dir.c_str()) != 0) _exit(127);
+        int in = ::open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || ::chdir(working_dir.c_str()) != 0) _exit(127);
+        ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::execve(program.c_str(), argv.data(), envp.data());

@@ -32,6 +32,10 @@ struct NocaseLess {
 
 bool is_valid_utf8(std::string_view text);
 
+// The number of characters (Unicode scalar values) in the text; each byte that
+// is not part of valid UTF-8 counts as one.
+std::size_t count_chars(std::string_view text);
+
 // Decodes one code point at `offset`; invalid bytes decode as themselves (length 1)
 // with `valid` false.
 struct DecodedChar {

@@ -25,18 +25,28 @@ std::string filler(std::size_t width, std::size_t used) {
     return std::string(width > used ? width - used : 0, ' ');
 }
 
-// The due-alarm count, at most once a second and again after any change.
+// The due-alarm count: anew after any change; otherwise at most once a second,
+// and only when the clock has reached the next alarm or was set back (alarms
+// are compared with the clock as stored text, so nothing else can move it).
 std::optional<std::int64_t> due_alarms(App& app, MainScreenCache& cache,
                                        const OffsetDateTime& now) {
     const auto second =
         std::chrono::floor<std::chrono::seconds>(now.instant()).time_since_epoch().count();
-    const MainScreenCache::AlarmKey key{app.content_generation(), second};
-    if (cache.alarm_key != key) {
-        auto count = app.document.count_due_alarms(format_rfc3339(now));
-        cache.due_alarms = count ? std::optional<std::int64_t>(*count) : std::nullopt;
-        cache.alarm_key = key;
+    std::string now_text = format_rfc3339(now);
+    auto& last = cache.alarms;
+    const bool stale = !last || last->generation != app.content_generation() ||
+                       (last->second != second && (!last->due || now_text < last->now ||
+                                                   (last->next && now_text >= *last->next)));
+    if (stale) {
+        MainScreenCache::AlarmCount count{app.content_generation(), second, std::move(now_text),
+                                          std::nullopt, std::nullopt};
+        if (auto alarms = app.document.due_alarms(count.now)) {
+            count.due = alarms->count;
+            count.next = std::move(alarms->next);
+        }
+        last = std::move(count);
     }
-    return cache.due_alarms;
+    return last->due;
 }
 
 }  // namespace

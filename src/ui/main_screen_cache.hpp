@@ -30,7 +30,8 @@ struct DisplayRow {
 // is visible: display rows, section membership and footers are rebuilt only
 // when the App's content changes or the minute moves on (date filters follow
 // the clock); open-prerequisite counts are kept per item drawn until the next
-// change; due alarms are counted at most once a second and after a change.
+// change; due alarms are counted after a change, and otherwise at most once a
+// second and only once the clock has reached the next alarm.
 struct MainScreenCache {
     struct RowsKey {
         std::uint64_t generation = 0;
@@ -49,13 +50,16 @@ struct MainScreenCache {
     std::optional<std::uint64_t> prerequisites_generation;
     std::unordered_map<std::int64_t, std::int64_t> open_prerequisites;
 
-    struct AlarmKey {
+    // The last due-alarm count: when it was taken, and the next alarm to come,
+    // before which only a change (or the clock set back) can move it.
+    struct AlarmCount {
         std::uint64_t generation = 0;
         std::int64_t second = 0;
-        bool operator==(const AlarmKey&) const = default;
+        std::string now;                  // the clock as stored text
+        std::optional<std::string> next;  // the next alarm's stored text
+        std::optional<std::int64_t> due;  // none when the count failed
     };
-    std::optional<AlarmKey> alarm_key;
-    std::optional<std::int64_t> due_alarms;  // none when the count failed
+    std::optional<AlarmCount> alarms;
 };
 
 }  // namespace zq::ui

@@ -407,22 +407,38 @@ TEST_F(MainScreen, TitleBarDescriptionSearchLearnAndAlarms) {
               "File: plan.qdrl — Home                                 2026-12-26 10:00  ALARM:1");
     EXPECT_EQ(line(1), "View: All Items  /plumb  LEARN:Tidy");
 
-    // Counted at most once a second, and again after a change.
-    exec(app.document,
-         "INSERT INTO items(text, note, priority, alarm_at, created_at, "
-         "updated_at, sort_order) VALUES('Two', '', 3, "
-         "'2026-12-26T08:00:00+00:00', 'x', 'x', 9)");
-    draw(80, 24);
-    EXPECT_NE(line(0).find("ALARM:1"), std::string::npos);
-    fixture.clock().advance(std::chrono::seconds(1));
-    draw(80, 24);
-    EXPECT_NE(line(0).find("ALARM:2"), std::string::npos);
-    exec(app.document, "UPDATE items SET alarm_at = NULL");
-    draw(80, 24);
-    EXPECT_NE(line(0).find("ALARM:2"), std::string::npos);
+    // Counted again after a change, and otherwise only once the clock reaches
+    // the next alarm or goes back: a row written behind the App's back shows
+    // only then.
+    exec(app.document, "UPDATE items SET alarm_at = '2026-12-26T10:00:30+00:00'");
     app.mark_content_changed();
     draw(80, 24);
-    EXPECT_EQ(line(0).find("ALARM"), std::string::npos);
+    EXPECT_EQ(line(0).find("ALARM"), std::string::npos) << line(0);
+    const std::string past_alarm =
+        "INSERT INTO items(text, note, priority, alarm_at, created_at, updated_at, sort_order) "
+        "VALUES('Two', '', 3, '2026-12-26T08:00:00+00:00', 'x', 'x', 9)";
+    exec(app.document, past_alarm);
+    fixture.clock().advance(std::chrono::seconds(20));
+    draw(80, 24);
+    EXPECT_EQ(line(0).find("ALARM"), std::string::npos) << line(0);
+    fixture.clock().advance(std::chrono::seconds(10));
+    draw(80, 24);
+    EXPECT_TRUE(line(0).ends_with("  ALARM:2")) << line(0);
+    exec(app.document, past_alarm);
+    exec(app.document, past_alarm);
+    fixture.clock().advance(std::chrono::seconds(5));
+    draw(80, 24);
+    EXPECT_TRUE(line(0).ends_with("  ALARM:2")) << line(0);
+    // Set back before the last count: the plumber's alarm is to come again.
+    fixture.clock().advance(std::chrono::seconds(-10));
+    draw(80, 24);
+    EXPECT_TRUE(line(0).ends_with("  ALARM:3")) << line(0);
+    exec(app.document, "UPDATE items SET alarm_at = NULL");
+    draw(80, 24);
+    EXPECT_TRUE(line(0).ends_with("  ALARM:3")) << line(0);
+    app.mark_content_changed();
+    draw(80, 24);
+    EXPECT_EQ(line(0).find("ALARM"), std::string::npos) << line(0);
 
     // An empty search result.
     ASSERT_TRUE(app.reload().ok());

@@ -44,7 +44,8 @@ struct MainScreenCache {
     std::optional<RowsKey> rows_key;
     std::vector<RowGroup> groups;
     std::vector<DisplayRow> rows;
-    // Per item position: the index of its first item row; npos when it has none.
+    // Per item position: the index of its first item row; kNoRow when it has none.
+    static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
     std::vector<std::size_t> first_row_of_position;
 
     std::optional<std::uint64_t> prerequisites_generation;

@@ -12,7 +12,7 @@ namespace zq::ui {
 
 namespace {
 
-constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+constexpr std::size_t kNoRow = MainScreenCache::kNoRow;
 
 std::int64_t minute_of(const OffsetDateTime& now) {
     return std::chrono::floor<std::chrono::minutes>(now.instant()).time_since_epoch().count();

@@ -18,7 +18,7 @@ namespace zq::ui {
 
 namespace {
 
-constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+constexpr std::size_t kNoRow = MainScreenCache::kNoRow;
 
 std::optional<std::size_t> first_with_field(const View& view, std::string_view field) {
     for (std::size_t i = 0; i < view.columns.size(); ++i)

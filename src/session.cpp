@@ -8,6 +8,7 @@
 #include "app/app.hpp"
 #include "event_loop.hpp"
 #include "tui/screen.hpp"
+#include "tui/terminal_session.hpp"
 
 namespace zq {
 
@@ -37,26 +38,20 @@ private:
 
 }  // namespace
 
-void restore_terminal(tui::RawMode& raw_mode) {
-    (void)raw_mode.disable();
-    (void)tui::leave_full_screen(STDOUT_FILENO);
-}
-
 Status run_session(Document document, const std::string& path) {
     // Declared first, so the App (and its document) goes last, after the
     // terminal has been given back.
     ZQ_TRY(App app, App::create(std::move(document), path));
-    ZQ_TRY(tui::RawMode raw_mode, tui::RawMode::enable(STDIN_FILENO));
+    // Raw mode, the program's signal handler and the full screen; a failure
+    // there has restored what was changed.
+    ZQ_TRY(tui::TerminalSession terminal_session,
+           tui::TerminalSession::enter(STDIN_FILENO, STDOUT_FILENO));
 
-    if (Status entered = tui::enter_full_screen(STDOUT_FILENO); !entered) {
-        restore_terminal(raw_mode);
-        return entered;
-    }
     std::optional<ProcessTerminal> terminal;
     terminal.emplace();
     if (Status cleared = terminal->screen().clear(); !cleared) {
         terminal.reset();
-        restore_terminal(raw_mode);
+        terminal_session.restore();
         return cleared;
     }
 
@@ -65,7 +60,7 @@ Status run_session(Document document, const std::string& path) {
     if (result && !loop) result = std::move(loop).error().context(kSessionEnded);
 
     terminal.reset();
-    restore_terminal(raw_mode);
+    terminal_session.restore();
     return result;
 }
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "support/temp_dir.hpp"
 #include "support/tmux_session.hpp"
@@ -13,6 +16,7 @@ namespace zq {
 namespace {
 
 using testing_support::have_tmux;
+using testing_support::shell_output;
 using testing_support::TempDir;
 using testing_support::TmuxSession;
 
@@ -122,6 +126,24 @@ TEST_F(SessionInTmux, ThemeColoursReachTheTerminal) {
           "\x1b[48;2;59;66;82m \x1b[97m\x1b[48;2;46;52;64m Tasks ",
           "\x1b[38;2;236;239;244m  No items.", "\x1b[38;2;136;192;208m\x1b[48;2;46;52;64m Ready"})
         EXPECT_NE(styled.find(text), std::string::npos) << text << "\n" << styled;
+}
+
+TEST_F(SessionInTmux, AKillFromOutsideGivesTheTerminalBack) {
+    session.start(command(), 80, 24);
+    ASSERT_TRUE(session.wait_for("0 item(s)  Cell: Items")) << session.screen();
+    // The program is the only child of the pane's shell.
+    const std::string shell = session.query("#{pane_pid}");
+    const std::string child = shell_output("pgrep -P " + shell.substr(0, shell.find('\n')));
+    ASSERT_FALSE(child.empty());
+    ASSERT_EQ(::kill(std::stoi(child), SIGTERM), 0);
+    ASSERT_TRUE(session.wait_for("err-end")) << session.screen();
+    // The shell reports the signal; the screen before the session is back.
+    const std::string screen = session.screen();
+    EXPECT_NE(screen.find("rc=143\nerr-start\nerr-end"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("before-session"), 0u) << screen;
+    EXPECT_EQ(
+        session.query("#{alternate_on} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}"),
+        "0 0 0 1\n");
 }
 
 }  // namespace

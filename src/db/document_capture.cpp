@@ -27,8 +27,12 @@ Result<std::int64_t> capture(Document& document, std::string_view typed, const W
 
     auto& connection = document.connection();
     ZQ_TRY(std::int64_t id, sql::with_write_transaction(connection, [&]() -> Result<std::int64_t> {
-               return insert_captured_item(document, text, when, clock.stamp(), std::nullopt,
-                                           settings.automatic_filing);
+               std::optional<FilingPhrases> phrases;
+               if (settings.automatic_filing) {
+                   ZQ_TRY(phrases, FilingPhrases::load(connection));
+               }
+               return insert_captured_item(connection, text, when, clock.stamp(),
+                                           phrases ? &*phrases : nullptr);
            }));
     // The item stays captured even when the rules fail.
     ZQ_TRY_STATUS(document.apply_rules(id));

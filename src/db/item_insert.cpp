@@ -13,24 +13,10 @@ DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
     return phrase;
 }
 
-Result<std::int64_t> largest_item_sort_order(sql::Connection& connection) {
-    ZQ_TRY(auto query, connection.prepare("SELECT COALESCE(MAX(sort_order),0) FROM items"));
-    ZQ_TRY_STATUS(query.step_row());
-    return query.column_int64(0);
-}
-
-Result<std::int64_t> insert_captured_item(Document& document, std::string_view text,
+Result<std::int64_t> insert_captured_item(sql::Connection& connection, std::string_view text,
                                           const std::optional<std::string>& when,
-                                          std::string_view stamp,
-                                          std::optional<std::int64_t> sort_order,
-                                          bool automatic_filing) {
-    auto& connection = document.connection();
-    if (sort_order) {
-        ZQ_TRY(auto insert, connection.prepare("INSERT INTO items(text,when_at,created_at,"
-                                               "updated_at,sort_order) VALUES(?1,?2,?3,?3,?4)"));
-        insert.bind_all(text, when, stamp, *sort_order);
-        ZQ_TRY_STATUS(insert.run());
-    } else {
+                                          std::string_view stamp, const FilingPhrases* phrases) {
+    {
         ZQ_TRY(auto insert,
                connection.prepare("INSERT INTO items(text,when_at,created_at,updated_at,"
                                   "sort_order) VALUES(?1,?2,?3,?3,(SELECT "
@@ -39,7 +25,7 @@ Result<std::int64_t> insert_captured_item(Document& document, std::string_view t
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t id = connection.last_insert_rowid();
-    if (automatic_filing) ZQ_TRY_STATUS(document.auto_file_item(id, text));
+    if (phrases) ZQ_TRY_STATUS(file_item(connection, id, text, *phrases));
     return id;
 }
 

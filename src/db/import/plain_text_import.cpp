@@ -28,31 +28,34 @@ Result<bool> has_enabled_rules(sql::Connection& connection) {
 // Captures lines one transaction at a time; knows the settings of the whole run.
 class BatchCapture {
 public:
-    BatchCapture(Document& document, const DocumentSettings& settings, const WriteClock& clock)
-        : document_(document),
-          connection_(document.connection()),
+    BatchCapture(const DocumentSettings& settings, sql::Connection& connection,
+                 const WriteClock& clock)
+        : connection_(connection),
           phrase_settings_(date_phrase_settings(settings)),
           automatic_filing_(settings.automatic_filing),
           clock_(clock) {}
 
-    // Captures the lines in one transaction. Any error rolls the whole batch
-    // back and returns it; the caller then captures the batch line by line.
+    // Captures the lines in one transaction, with the match phrases read once
+    // for the batch. Any error rolls the whole batch back and returns it; the
+    // caller then captures the batch line by line.
     Status capture_batch(const std::vector<std::string_view>& lines, std::size_t first,
                          std::size_t end) {
         ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection_));
-        ZQ_TRY(std::int64_t sort_order, largest_item_sort_order(connection_));
+        std::optional<FilingPhrases> phrases;
+        if (automatic_filing_) {
+            ZQ_TRY(phrases, FilingPhrases::load(connection_));
+        }
         for (std::size_t i = first; i < end; ++i) {
             const OffsetDateTime now = clock_.now();
             const std::optional<std::string> when =
                 parse_natural_datetime(lines[i], phrase_settings_, now);
-            ZQ_TRY_STATUS(insert_captured_item(document_, lines[i], when, clock_.stamp(),
-                                               ++sort_order, automatic_filing_));
+            ZQ_TRY_STATUS(insert_captured_item(connection_, lines[i], when, clock_.stamp(),
+                                               phrases ? &*phrases : nullptr));
         }
         return transaction.commit();
     }
 
 private:
-    Document& document_;
     sql::Connection& connection_;
     DatePhraseSettings phrase_settings_;
     bool automatic_filing_;
@@ -76,7 +79,7 @@ Result<std::size_t> import_plain_lines(Document& document,
     }
     // A capture reads the settings before it writes; so does the first batch.
     ZQ_TRY(DocumentSettings settings, document.load_settings());
-    BatchCapture batch(document, settings, clock);
+    BatchCapture batch(settings, document.connection(), clock);
     for (std::size_t first = 0; first < lines.size(); first += kBatchLines) {
         const std::size_t end = std::min(lines.size(), first + kBatchLines);
         if (batch.capture_batch(lines, first, end)) {

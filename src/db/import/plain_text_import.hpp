@@ -16,10 +16,10 @@ namespace zq {
 //
 // While the document has no enabled rule, the rule run after each capture
 // changes nothing, and nothing a capture writes can change the settings or the
-// largest sort order but the capture itself. The lines are then captured in
-// batches, each in one transaction, with the settings
-// read once and the sort order counted on, which gives the same rows as one
-// capture per line. With enabled rules every line goes through `add_item`.
+// categories. The lines are then captured in batches, each in one transaction,
+// with the settings read once and the match phrases once per batch, which gives
+// the same rows as one capture per line. With enabled rules every line goes
+// through `add_item`.
 Result<std::size_t> import_plain_lines(Document& document,
                                        const std::vector<std::string_view>& lines,
                                        const WriteClock& clock);

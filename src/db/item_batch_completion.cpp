@@ -5,49 +5,13 @@
 #include <string>
 #include <unordered_map>
 
-#include "db/category_row.hpp"
-#include "db/effective_categories.hpp"
+#include "db/category_table.hpp"
 #include "db/item_rows.hpp"
 #include "util/unicode.hpp"
 
 namespace zq {
 
 namespace {
-
-// Every category of the document by id. A row that does not convert (a stored
-// kind word outside the three, say) keeps its place in the tree by its id, name
-// and parent, so ancestors are still walked through it, and its error is kept:
-// as with the per-item query, it fails the listing only when an item has that
-// category among its effective categories.
-struct CategoryTable {
-    CategoriesById categories;
-    std::unordered_map<std::int64_t, Error> unreadable;
-};
-
-Result<CategoryTable> load_all_categories(sql::Connection& connection) {
-    ZQ_TRY(
-        auto statement,
-        connection.prepare("SELECT id,name,parent_id,kind,match_text,exclusive FROM categories"));
-    CategoryTable table;
-    for (;;) {
-        ZQ_TRY(bool has_row, statement.step());
-        if (!has_row) break;
-        auto category = category_from_row(statement);
-        if (!category) {
-            Category placeholder;
-            ZQ_TRY(placeholder.id, statement.column_int64(0));
-            ZQ_TRY(placeholder.parent_id, statement.column_optional_int64(2));
-            if (auto name = statement.column_text(1)) placeholder.name = std::move(*name);
-            table.unreadable.emplace(placeholder.id, std::move(category).error());
-            std::int64_t id = placeholder.id;
-            table.categories.emplace(id, std::move(placeholder));
-            continue;
-        }
-        std::int64_t id = category->id;
-        table.categories.emplace(id, std::move(*category));
-    }
-    return table;
-}
 
 // The ids as a JSON array, bound as one parameter and read with json_each, so
 // any number of items takes one statement (no limit on SQL variables).
@@ -113,7 +77,7 @@ Status read_value_rows(sql::Connection& connection, const std::string& ids,
 
 Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
     if (items.empty()) return success();
-    ZQ_TRY(CategoryTable table, load_all_categories(connection));
+    ZQ_TRY(CategoryTable table, read_category_table(connection));
     Positions positions;
     positions.reserve(items.size());
     for (std::size_t index = 0; index < items.size(); ++index) {
@@ -127,11 +91,7 @@ Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
     ZQ_TRY_STATUS(read_value_rows(connection, ids, positions, values));
 
     for (std::size_t index = 0; index < items.size(); ++index) {
-        auto categories = effective_categories(rows[index], table.categories);
-        for (const Category& category : categories) {
-            auto unreadable = table.unreadable.find(category.id);
-            if (unreadable != table.unreadable.end()) return unreadable->second;
-        }
+        ZQ_TRY(auto categories, effective_categories(rows[index], table));
         attach_item_details(items[index], std::move(categories), std::move(values[index]));
     }
     return success();

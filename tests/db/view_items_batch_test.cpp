@@ -15,6 +15,7 @@
 #include "model/view/sort_category.hpp"
 #include "util/rfc3339.hpp"
 #include "util/unicode.hpp"
+#include "category_walk_oracle.hpp"
 #include "view_fixture.hpp"
 
 namespace zq {
@@ -25,7 +26,8 @@ using testing_support::ViewDocument;
 
 class BatchedViewItems : public ViewDocument, public ::testing::WithParamInterface<unsigned> {
 protected:
-    // The query with one look-up of categories and one of values per row.
+    // The query with one look-up of categories (the recursive walk) and one of
+    // values per row.
     Result<std::vector<Item>> per_item_path(const View& view, const std::string& search) {
         ViewItemStatement built = build_view_item_statement(view, search, now_.instant());
         std::vector<Item> items;
@@ -42,7 +44,8 @@ protected:
             }
         }
         for (Item& item : items) {
-            ZQ_TRY(auto categories, document().item_categories(item.id));
+            ZQ_TRY(auto categories,
+                   testing_support::walked_item_categories(document().connection(), item.id));
             ZQ_TRY(auto values, document().item_values(item.id));
             attach_item_details(item, std::move(categories), std::move(values));
         }

@@ -27,12 +27,15 @@ Result<std::int64_t> capture(Document& document, std::string_view typed, const W
 
     auto& connection = document.connection();
     ZQ_TRY(std::int64_t id, sql::with_write_transaction(connection, [&]() -> Result<std::int64_t> {
-               std::optional<FilingPhrases> phrases;
-               if (settings.automatic_filing) {
-                   ZQ_TRY(phrases, FilingPhrases::load(connection));
+               if (!settings.automatic_filing) {
+                   return insert_captured_item(connection, text, when, clock.stamp(), nullptr);
                }
-               return insert_captured_item(connection, text, when, clock.stamp(),
-                                           phrases ? &*phrases : nullptr);
+               ZQ_TRY(FilingPhrases phrases, FilingPhrases::load(connection));
+               ItemFiling filing(phrases);
+               ZQ_TRY(std::int64_t id,
+                      insert_captured_item(connection, text, when, clock.stamp(), &filing));
+               ZQ_TRY_STATUS(filing.flush(connection));
+               return id;
            }));
     // The item stays captured even when the rules fail.
     ZQ_TRY_STATUS(document.apply_rules(id));

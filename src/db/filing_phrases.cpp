@@ -1,5 +1,7 @@
 #include "db/filing_phrases.hpp"
 
+#include <fmt/format.h>
+
 #include "util/unicode.hpp"
 
 namespace zq {
@@ -40,22 +42,39 @@ std::vector<std::int64_t> FilingPhrases::matching_categories(std::string_view lo
     return matches;
 }
 
-Status file_item(sql::Connection& connection, std::int64_t item_id, std::string_view text,
-                 const FilingPhrases& phrases) {
+Result<std::size_t> ItemFiling::file(sql::Connection& connection, std::int64_t item_id,
+                                     std::string_view text) {
     {
         ZQ_TRY(auto clear, connection.prepare("DELETE FROM item_categories WHERE item_id=?1 AND "
                                               "assignment='automatic'"));
         clear.bind(1, item_id);
         ZQ_TRY_STATUS(clear.run());
     }
-    for (std::int64_t category_id : phrases.matching_categories(to_lower(text))) {
-        ZQ_TRY(auto insert,
-               connection.prepare("INSERT OR IGNORE INTO item_categories(item_id,"
-                                  "category_id,assignment) VALUES(?1,?2,'automatic')"));
-        insert.bind_all(item_id, category_id);
-        ZQ_TRY_STATUS(insert.run());
+    const std::vector<std::int64_t> matches = phrases_->matching_categories(to_lower(text));
+    for (std::int64_t category_id : matches) {
+        pending_ += pending_.empty() ? "[" : ",";
+        pending_ += fmt::format("[{},{}]", item_id, category_id);
     }
-    return success();
+    return matches.size();
+}
+
+Status ItemFiling::flush(sql::Connection& connection) {
+    if (pending_.empty()) return success();
+    pending_ += ']';
+    ZQ_TRY(auto insert, connection.prepare(
+                            "INSERT OR IGNORE INTO item_categories(item_id,category_id,assignment) "
+                            "SELECT json_extract(value,'$[0]'),json_extract(value,'$[1]'),"
+                            "'automatic' FROM json_each(?1)"));
+    insert.bind(1, pending_);
+    pending_.clear();
+    return insert.run();
+}
+
+Status file_item(sql::Connection& connection, std::int64_t item_id, std::string_view text,
+                 const FilingPhrases& phrases) {
+    ItemFiling filing(phrases);
+    ZQ_TRY_STATUS(filing.file(connection, item_id, text));
+    return filing.flush(connection);
 }
 
 }  // namespace zq

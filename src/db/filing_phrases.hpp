@@ -30,6 +30,26 @@ private:
     std::vector<PhraseCategory> categories_;
 };
 
+// Files items by match phrases: each item's automatic assignments are deleted
+// at once, and the rows its text calls for are kept until `flush` inserts all
+// the rows kept so far, in their order, with one statement. (The CHECK on the
+// assignment word builds its list of words once per statement, not per row.)
+// Opens no transaction.
+class ItemFiling {
+public:
+    explicit ItemFiling(const FilingPhrases& phrases) : phrases_(&phrases) {}
+
+    // Deletes the item's automatic rows and keeps one for every category one
+    // of whose phrases occurs in the text, lower-cased; returns how many.
+    Result<std::size_t> file(sql::Connection& connection, std::int64_t item_id,
+                             std::string_view text);
+    Status flush(sql::Connection& connection);
+
+private:
+    const FilingPhrases* phrases_;
+    std::string pending_;  // JSON array of [item, category] pairs; empty for none
+};
+
 // Replaces the item's automatic assignments by one for every category one of
 // whose phrases occurs in the text, lower-cased. Opens no transaction.
 Status file_item(sql::Connection& connection, std::int64_t item_id, std::string_view text,

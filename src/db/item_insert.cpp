@@ -15,7 +15,7 @@ DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
 
 Result<std::int64_t> insert_captured_item(sql::Connection& connection, std::string_view text,
                                           const std::optional<std::string>& when,
-                                          std::string_view stamp, const FilingPhrases* phrases) {
+                                          std::string_view stamp, ItemFiling* filing) {
     {
         ZQ_TRY(auto insert,
                connection.prepare("INSERT INTO items(text,when_at,created_at,updated_at,"
@@ -25,7 +25,7 @@ Result<std::int64_t> insert_captured_item(sql::Connection& connection, std::stri
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t id = connection.last_insert_rowid();
-    if (phrases) ZQ_TRY_STATUS(file_item(connection, id, text, *phrases));
+    if (filing) ZQ_TRY_STATUS(filing->file(connection, id, text));
     return id;
 }
 

@@ -187,7 +187,7 @@ TEST_F(DocumentImport, SkipsComponentsWithoutSummaryAndOneLeftOpen) {
     EXPECT_EQ(import_ok(write("empty.ics", "BEGIN:VCALENDAR\nEND:VCALENDAR\n")), 0u);
 }
 
-TEST_F(DocumentImport, AnEditErrorStopsTheImportAndKeepsWhatWasMade) {
+TEST_F(DocumentImport, AFailingComponentStopsTheImportAndLeavesNothingOfItself) {
     const std::string path = write("e.ics",
                                    "BEGIN:VTODO\nSUMMARY:first\nEND:VTODO\n"
                                    "BEGIN:VTODO\nSUMMARY:second\nDUE:20260301\n"
@@ -196,9 +196,9 @@ TEST_F(DocumentImport, AnEditErrorStopsTheImportAndKeepsWhatWasMade) {
     auto imported = document->import_file(path, kNow);
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().message(), "recurrence interval must be greater than zero");
-    // The first item, and the second as captured (its edit rolled back).
-    ASSERT_EQ(item_count(), 2);
-    EXPECT_EQ(column("note", 2), "");
+    // Each component is imported whole or not at all: only the first stays.
+    ASSERT_EQ(item_count(), 1);
+    EXPECT_EQ(column("text", 1), "first");
 }
 
 TEST_F(DocumentImport, UnreadableFilesFailBeforeAnythingIsImported) {

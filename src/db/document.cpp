@@ -25,6 +25,9 @@ bool file_has_content(const std::string& path) {
 Status set_connection_pragmas(sql::Connection& connection) {
     ZQ_TRY_STATUS(connection.execute("PRAGMA foreign_keys = ON"));
     ZQ_TRY_STATUS(connection.execute("PRAGMA journal_mode = WAL"));
+    // Up to 32 MiB of pages in memory (the default holds 2 MiB), taken only as
+    // a document grows: a document of 100,000 items with its indexes fits.
+    ZQ_TRY_STATUS(connection.execute("PRAGMA cache_size = -32768"));
     return connection.execute("PRAGMA synchronous = NORMAL");
 }
 

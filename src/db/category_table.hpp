@@ -20,6 +20,9 @@ namespace zq {
 struct CategoryTable {
     CategoriesById categories;
     std::unordered_map<std::int64_t, Error> unreadable;
+    // Each category's place in NOCASE name order (ties by id), when the table
+    // holds every category: comparing places then costs no text comparison.
+    std::unordered_map<std::int64_t, std::size_t> name_order;
 
     // Adds one row of the columns `kCategoryColumns`; fails only when its id
     // does not read.
@@ -30,7 +33,11 @@ struct CategoryTable {
 Result<CategoryTable> read_category_table(sql::Connection& connection);
 
 // `effective_categories` over the table; the error of the first unreadable
-// category among them (in their order) when there is one.
+// category among them (in their order) when there is one. `found` is scratch
+// space that a caller building many items' categories passes each time.
+Result<std::vector<Category>> effective_categories(std::span<const AssignmentRow> rows,
+                                                   const CategoryTable& table,
+                                                   std::vector<const Category*>& found);
 Result<std::vector<Category>> effective_categories(std::span<const AssignmentRow> rows,
                                                    const CategoryTable& table);
 

@@ -78,20 +78,14 @@ Result<std::int64_t> write_component(Document& document, const IcsComponent& com
     }
     const std::int64_t priority =
         component.priority ? std::clamp<std::int64_t>(*component.priority, 1, 5) : Item{}.priority;
-    // A completion stamps both dates; the edit stamps the update with the clock.
-    std::optional<std::string> done_at;
-    if (component.completed) {
-        done_at = component.completed_at ? *component.completed_at : clock.stamp();
-    }
-    const std::string updated_at = done_at ? *done_at : now_rfc3339();
     {
+        // The fields as the edit writes them, stamped with the clock as it does.
         ZQ_TRY(auto insert,
-               connection.prepare("INSERT INTO items(text,note,priority,when_at,done_at,"
-                                  "recurrence,created_at,updated_at,sort_order) "
-                                  "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,(SELECT "
-                                  "COALESCE(MAX(sort_order),0)+1 FROM items))"));
-        insert.bind_all(text, component.description, priority, component.when, done_at, recurrence,
-                        clock.stamp(), updated_at);
+               connection.prepare("INSERT INTO items(text,note,priority,when_at,recurrence,"
+                                  "created_at,updated_at,sort_order) VALUES(?1,?2,?3,?4,?5,?6,?7,"
+                                  "(SELECT COALESCE(MAX(sort_order),0)+1 FROM items))"));
+        insert.bind_all(text, component.description, priority, component.when, recurrence,
+                        clock.stamp(), now_rfc3339());
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t item_id = connection.last_insert_rowid();
@@ -108,16 +102,23 @@ Result<std::int64_t> write_component(Document& document, const IcsComponent& com
         if (name.empty()) continue;
         ZQ_TRY(std::int64_t category_id, categories.find_or_create(name));
         ZQ_TRY(bool counts, counts_in(connection, item_id, category_id));
-        if (!counts) ZQ_TRY_STATUS(toggle_assignment_rows(connection, item_id, category_id));
+        if (!counts) ZQ_TRY_STATUS(write_assignment_toggle(connection, item_id, category_id));
+    }
+    if (component.completed) {
+        // Marked done, not completed: both dates are the completion's.
+        ZQ_TRY(auto update,
+               connection.prepare("UPDATE items SET done_at=?1,updated_at=?1 WHERE id=?2"));
+        update.bind_all(component.completed_at ? *component.completed_at : clock.stamp(), item_id);
+        ZQ_TRY_STATUS(update.run());
     }
     return item_id;
 }
 
 // Each component with a summary becomes one item, whole or not at all; the
 // rules run on it after its writes (see `ImportWriter`).
-Result<std::size_t> import_icalendar(Document& document, std::string_view text,
+Result<std::size_t> import_icalendar(Document& document,
+                                     const std::vector<IcsComponent>& components,
                                      const WriteClock& clock) {
-    const std::vector<IcsComponent> components = read_ics_components(text);
     if (components.empty()) return std::size_t{0};
     ZQ_TRY(DocumentSettings settings, document.load_settings());
     std::optional<FilingPhrases> phrases;
@@ -140,8 +141,11 @@ Result<std::size_t> import_icalendar(Document& document, std::string_view text,
 Result<std::size_t> import_with(Document& document, const std::string& path,
                                 const WriteClock& clock) {
     // The whole file is read (and checked as UTF-8) before anything changes.
+    if (is_icalendar_path(path)) {
+        ZQ_TRY(std::vector<std::string> lines, read_import_ics_lines(path));
+        return import_icalendar(document, ics_components_of_lines(lines), clock);
+    }
     ZQ_TRY(std::string text, read_import_text(path));
-    if (is_icalendar_path(path)) return import_icalendar(document, text, clock);
     return import_plain_lines(document, plain_text_lines(text), clock);
 }
 

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/hit_areas.hpp"
+#include "app/learn_recorder.hpp"
+#include "app/mode.hpp"
+#include "app/session_clock.hpp"
+#include "db/document.hpp"
+#include "db/document_settings.hpp"
+#include "db/stored_macro.hpp"
+#include "macro_lang/key_press.hpp"
+#include "macro_lang/macro_host_context.hpp"
+#include "macro_lang/macro_runner.hpp"
+#include "model/records.hpp"
+#include "model/view/view.hpp"
+#include "preferences.hpp"
+#include "tui/event.hpp"
+#include "util/error.hpp"
+
+namespace zq {
+
+// The whole state of one interactive session. The event loop owns one App; the
+// key and mouse handlers and the commands change it, the timed work steps macros
+// through it, and the drawing reads it (refilling only `hit_areas` and
+// `scroll_top`). Its fields are the session's record and are read directly.
+class App {
+public:
+    // Loads the preferences, runs the rules of every live item, reads views,
+    // categories, settings, macros and macro variables, lists the current view
+    // and starts AUTOEXEC when the document has it.
+    static Result<App> create(Document document, std::string document_path,
+                              SessionClock clock = SessionClock::system());
+
+    App(App&&) noexcept = default;
+    App& operator=(App&&) noexcept = default;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // ---- State (app.cpp) ----
+
+    // Re-reads views and categories and lists the current view again, keeping
+    // the current item current when it is still listed.
+    Status reload();
+
+    // The marked ids (ascending) when any item is marked, else the current
+    // item's id alone, else nothing.
+    std::vector<std::int64_t> target_item_ids() const;
+
+    const Item* current_item() const;
+    const View& current_view() const;
+    // The position of an item of `items` by id; none when it is not listed.
+    std::optional<std::size_t> position_of(std::int64_t item_id) const;
+
+    // Something on screen may have changed: the drawing rebuilds what it keeps
+    // between frames (display rows, footers, counts) when this number moves.
+    std::uint64_t content_generation() const { return content_generation_; }
+    void mark_content_changed() { ++content_generation_; }
+
+    const SessionClock& clock() const { return clock_; }
+
+    // ---- Forms opened from the state (app_forms.cpp) ----
+    void open_category_form(const Category* category);
+    void open_view_form(const View* view);
+    void open_item_properties();
+    void open_preferences_form();
+    void open_document_settings_form();
+
+    // ---- Keys and mouse (handle_key.cpp, handle_mouse.cpp) ----
+
+    // Every key the user types: the macro machinery first, then the screen.
+    Status handle_key(const KeyPress& key);
+    // The meaning of a key on the current screen; also where macro keys go.
+    Status handle_mode_key(const KeyPress& key);
+    Status handle_macro_menu_key(KeyCode code, char32_t character);
+    Status handle_mouse(const tui::MouseEvent& event);
+
+    // The keys of each screen, reached through `handle_mode_key`.
+    Status handle_view_key(const KeyPress& key);              // view_keys.cpp
+    Status handle_editor_key(const KeyPress& key);            // editor_keys.cpp
+    Status handle_item_form_key(const KeyPress& key);         // item_form_keys.cpp
+    Status handle_settings_form_key(const KeyPress& key);     // settings_form_keys.cpp
+    Status handle_choose_key(const KeyPress& key);            // settings_form_keys.cpp
+    Status handle_prerequisites_key(const KeyPress& key);     // picker_keys.cpp
+    Status handle_assign_categories_key(const KeyPress& key); // picker_keys.cpp
+    Status handle_view_manager_key(const KeyPress& key);      // manager_keys.cpp
+    Status handle_category_manager_key(const KeyPress& key);  // manager_keys.cpp
+    Status handle_menu_key(const KeyPress& key);              // menu_keys.cpp
+    Status handle_utilities_key(const KeyPress& key);         // utilities_keys.cpp
+    Status handle_confirm_key(const KeyPress& key);           // confirm_keys.cpp
+    Status handle_macro_manager_key(const KeyPress& key);     // macro_manager_keys.cpp
+
+    // ---- Commands (commands_*.cpp) ----
+    void open_editor(EditorPurpose purpose, std::string title, std::string text, bool multiline);
+    void open_note_editor();
+    Status submit_editor(const std::string& title, const std::string& text,
+                         const EditorPurpose& purpose);
+    Status toggle_done_targets();
+    void toggle_mark();
+    Status discard_items(const std::vector<std::int64_t>& ids, bool restore);
+    Status empty_trash();
+    Status switch_view(int step);
+    Status delete_view(std::int64_t id);
+    Status delete_category(std::int64_t id);
+    Status delete_macro(std::int64_t id);
+    Status open_prerequisites();
+    Status start_macro(std::string_view name);
+    Status stop_macro(std::string_view status_text);
+    void start_learn(bool append);
+
+    // ---- Timed work and the macro host (tick.cpp, macro_host.cpp) ----
+    Status tick();
+    MacroHostContext macro_host_context() const;
+    // Drops the marks of items that no longer exist; called after the trash
+    // was emptied.
+    Status forget_removed_marks();
+
+    // ---- The session's record ----
+    Document document;
+    std::string document_path;
+    AppPreferences preferences;
+    std::filesystem::path preferences_path;
+    DocumentSettings settings;
+    std::vector<View> views;  // never empty after a successful reload
+    std::vector<Item> items;  // the current view's items in display order
+    std::string search;
+    std::vector<Category> categories;
+    std::string status;
+    HitAreas hit_areas;
+    std::vector<StoredMacro> macros;
+    std::optional<LearnRecorder> learn;
+    std::optional<MacroRunner> macro_run;
+    Mode mode;
+    std::optional<Mode> macro_saved_mode;
+    std::optional<Mode> manager_saved_mode;
+    MonotonicTime last_autosave{};
+    std::set<std::int64_t> marked;  // ascending, so targets go in id order
+    StoredMacroVariables macro_globals;
+    std::size_t view_index = 0;
+    std::size_t selected_row = 0;
+    std::size_t selected_column = 0;
+    std::size_t scroll_top = 0;
+    std::size_t category_selection = 0;
+    std::size_t view_selection = 0;
+    std::size_t macro_selection = 0;
+    date::year_month_day day_stamp{};
+    bool quit = false;
+    bool key_capture = false;
+    bool key_hit = false;
+
+private:
+    App(Document document, std::string document_path, SessionClock clock)
+        : document(std::move(document)),
+          document_path(std::move(document_path)),
+          clock_(std::move(clock)) {}
+
+    // Rebuilds `item_positions_` from `items`.
+    void index_items();
+
+    SessionClock clock_;
+    std::unordered_map<std::int64_t, std::size_t> item_positions_;
+    std::uint64_t content_generation_ = 0;
+};
+
+// ---- Lookups several screens share (app_lookups.cpp) ----
+
+std::vector<std::int64_t> single_id_list(std::int64_t id);
+// Appends the character, in UTF-8, to a form row's text.
+void push_char(std::string& text, char32_t character);
+bool has_autoexec_macro(const std::vector<StoredMacro>& macros);
+// The first macro whose binding parses to this very key (same key, same modifiers).
+const StoredMacro* find_macro_for_key(const std::vector<StoredMacro>& macros, const KeyPress& key);
+// The first category named as the trimmed text, ASCII case ignored.
+const Category* find_category_by_name(const std::vector<Category>& categories,
+                                      std::string_view text);
+// True when there is a section whose filter parses and the item satisfies it.
+bool item_in_section(const ViewSection* section, const Item& item, const OffsetDateTime& now);
+
+// A date field of a form or value editor: blank gives none; an RFC 3339 text is
+// kept as typed (trimmed); otherwise "on " + text read as a date phrase.
+Result<std::optional<std::string>> parse_date_field(Document& document, std::string_view text,
+                                                    const OffsetDateTime& now);
+
+}  // namespace zq

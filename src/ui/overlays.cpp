@@ -1,0 +1,7 @@
+#include "ui/draw_screen.hpp"
+
+namespace zq::ui {
+
+void draw_overlays(tui::Frame&, App&, const ThemePalette&, OverlayCache&) {}
+
+}  // namespace zq::ui

@@ -95,28 +95,31 @@ Result<RowSource> choose_row_source(sql::Connection& connection, const Positions
 // in the order read).
 struct AssignmentRows {
     std::vector<AssignmentRow> rows;
-    std::vector<std::size_t> first;  // item k's rows: [first[k], first[k + 1])
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // item k: [first, end) of rows
 
     std::span<const AssignmentRow> of(std::size_t index) const {
-        return std::span<const AssignmentRow>(rows).subspan(first[index],
-                                                            first[index + 1] - first[index]);
+        const auto [first, end] = spans[index];
+        return std::span<const AssignmentRow>(rows).subspan(first, end - first);
     }
 };
 
 Result<AssignmentRows> read_assignment_rows(sql::Connection& connection, const RowSource& source,
                                             Positions& positions, std::size_t count) {
     // Only excluded-or-not matters to the effective categories, as in the
-    // per-item query. In key order the scan reads the key's index alone.
+    // per-item query. In key order the scan reads the key's index alone, and
+    // each item's rows come together.
     ZQ_TRY(auto statement,
            connection.prepare(
                source.whole_tables
                    ? "SELECT item_id,category_id,assignment='excluded' FROM item_categories "
                      "ORDER BY item_id"
                    : "SELECT ic.item_id,ic.category_id,ic.assignment='excluded' FROM "
-                     "json_each(?1) j JOIN item_categories ic ON ic.item_id=j.value"));
+                     "json_each(?1) j JOIN item_categories ic ON ic.item_id=j.value ORDER BY "
+                     "ic.item_id"));
     if (!source.whole_tables) statement.bind(1, source.ids);
-    std::vector<std::pair<std::size_t, AssignmentRow>> placed;
-    std::vector<std::size_t> counts(count + 1, 0);
+    AssignmentRows read;
+    read.spans.assign(count, {0, 0});
+    std::optional<std::size_t> current;
     for (;;) {
         ZQ_TRY(bool has_row, statement.step());
         if (!has_row) break;
@@ -125,21 +128,15 @@ Result<AssignmentRows> read_assignment_rows(sql::Connection& connection, const R
         if (!position) continue;
         ZQ_TRY(std::int64_t category_id, statement.column_int64(1));
         ZQ_TRY(bool excluded, statement.column_bool(2));
-        placed.push_back(
-            {*position,
-             {category_id, excluded ? AssignmentKind::Excluded : AssignmentKind::Explicit}});
-        ++counts[*position + 1];
+        if (position != current) {
+            current = position;
+            read.spans[*position].first = read.rows.size();
+        }
+        read.rows.push_back(
+            {category_id, excluded ? AssignmentKind::Excluded : AssignmentKind::Explicit});
+        read.spans[*position].second = read.rows.size();
     }
-    // Grouped by position, each item's rows keeping their order.
-    AssignmentRows grouped;
-    grouped.first.resize(count + 1, 0);
-    for (std::size_t index = 0; index < count; ++index) {
-        grouped.first[index + 1] = grouped.first[index] + counts[index + 1];
-    }
-    grouped.rows.resize(placed.size());
-    std::vector<std::size_t> next(grouped.first.begin(), grouped.first.end() - 1);
-    for (const auto& [position, row] : placed) grouped.rows[next[position]++] = row;
-    return grouped;
+    return read;
 }
 
 // A value row as the join with its category reads it, found by its rowid; none

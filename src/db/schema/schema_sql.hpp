@@ -64,6 +64,8 @@ CREATE INDEX IF NOT EXISTS idx_items_when ON items(when_at);
 CREATE INDEX IF NOT EXISTS idx_items_done ON items(done_at);
 CREATE INDEX IF NOT EXISTS idx_item_categories_category ON item_categories(category_id);
 CREATE INDEX IF NOT EXISTS idx_items_sort_order ON items(sort_order);
+CREATE INDEX IF NOT EXISTS idx_items_open_alarms ON items(alarm_at)
+    WHERE discarded=0 AND done_at IS NULL AND alarm_at IS NOT NULL;
 )sql";
 
 inline constexpr const char* kAddViewFilterExpr =

@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& out, const Piece& piece) {
         out << static_cast<int>(piece.style.fg->named());
     else
         out << "?";
-    if (piece.style.bold) out << (*piece.style.bold ? " bold" : " not-bold");
+    if (piece.style.bold) out << " bold";
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "tui/block.hpp"
 #include "tui/layout.hpp"
 #include "tui/list.hpp"
+#include "ui/display_text.hpp"
 #include "util/unicode.hpp"
 
 namespace zq::ui {
@@ -29,18 +30,9 @@ tui::Rect popup_inner(tui::Rect popup) {
     return inner;
 }
 
-std::string display_line(std::string_view text) {
-    std::string line(text);
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    return line;
-}
-
 std::string pad_right(std::string_view text, std::size_t width) {
     std::string padded(text);
-    std::size_t length = 0;
-    for (std::size_t offset = 0; offset < text.size(); ++length) {
-        offset += decode_utf8(text, offset).length;
-    }
+    const std::size_t length = count_chars(text);
     if (length < width) padded.append(width - length, ' ');
     return padded;
 }
@@ -49,14 +41,14 @@ void draw_popup_frame(tui::Frame& frame, tui::Rect area, std::string_view title,
                       tui::Paragraph content, tui::Color background, tui::Color border) {
     frame.clear(area);
     tui::Block block;
-    block.title = " " + display_line(title) + " ";
+    block.title = " " + one_line(title) + " ";
     block.style = tui::Style::background(background);
     block.border_style = tui::Style::foreground(border);
     frame.render(block, area);
     tui::Rect inner = popup_inner(area);
     if (inner.empty()) return;
     for (auto& line : content.lines) {
-        for (auto& span : line.spans) span.text = display_line(span.text);
+        for (auto& span : line.spans) span.text = one_line(span.text);
     }
     content.style = tui::Style::colors(fixed_colors::kBarText, background).with_bold(false);
     frame.render(content, inner);
@@ -87,8 +79,8 @@ void draw_list_popup(tui::Frame& frame, const ThemePalette& palette, tui::Rect a
                      const std::vector<std::string>& rows) {
     frame.clear(area);
     tui::Block block;
-    block.title = display_line(popup.title);
-    if (popup.bottom_title) block.bottom_title = display_line(*popup.bottom_title);
+    block.title = one_line(popup.title);
+    if (popup.bottom_title) block.bottom_title = one_line(*popup.bottom_title);
     block.style = popup_content_style(palette);
     block.border_style = tui::Style::foreground(palette.bar_fg);
     frame.render(block, area);
@@ -98,7 +90,7 @@ void draw_list_popup(tui::Frame& frame, const ThemePalette& palette, tui::Rect a
     list.style = popup_content_style(palette);
     list.highlight_style = selection_style(palette, popup.bold_selection);
     for (std::size_t k = 0; k < window.count && k < rows.size(); ++k) {
-        list.items.emplace_back(display_line(rows[k]));
+        list.items.emplace_back(one_line(rows[k]));
     }
     tui::ListState state;
     if (window.selected && *window.selected >= window.offset && *window.selected < window.end()) {

@@ -22,10 +22,6 @@ tui::Rect popup_area(tui::Rect frame, std::size_t width, std::size_t height);
 // wide or high.
 tui::Rect popup_inner(tui::Rect popup);
 
-// A text as one drawn line: every line feed becomes a blank (the other control
-// characters become replacement cells when drawn).
-std::string display_line(std::string_view text);
-
 // The text padded on the right with blanks to `width` characters (Unicode
 // scalar values); a longer text is kept whole.
 std::string pad_right(std::string_view text, std::size_t width);

@@ -2,7 +2,8 @@
 // its live preview (counted once, then reused while nothing changes), the same
 // form when its filter changes on every frame, and the prerequisite picker over
 // every other item with the selection far down the list. Each frame is drawn
-// into an 80×24 headless screen, the bytes for the terminal included.
+// into an 80×24 headless screen, the bytes for the terminal included: the
+// overlay alone, and the whole frame with the main screen below it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -81,10 +82,27 @@ void draw_frame(tui::HeadlessScreen& screen, App& app, ui::OverlayCache& cache) 
     });
 }
 
-void BM_ViewFormFrame(benchmark::State& state) {
-    App& app = *session().app;
+// The whole frame: the main screen over the 100,000 listed items, then the overlay.
+void draw_whole_frame(tui::HeadlessScreen& screen, App& app, ui::ScreenCache& cache) {
+    screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); });
+}
+
+void open_view_form(App& app) {
     app.open_view_form(nullptr);
     app.mode.get_if<Mode::SettingsForm>()->form.fields[3] = "priority<=2";
+}
+
+void open_picker(App& app) {
+    Mode::Prerequisites picker;
+    picker.item_id = app.items.front().id;
+    picker.candidates.assign(app.items.begin() + 1, app.items.end());
+    picker.selected = picker.candidates.size() / 2;
+    app.mode = std::move(picker);
+}
+
+void BM_ViewFormFrame(benchmark::State& state) {
+    App& app = *session().app;
+    open_view_form(app);
     tui::HeadlessScreen screen(80, 24);
     ui::OverlayCache cache;
     draw_frame(screen, app, cache);  // the first frame counts the matches
@@ -110,11 +128,7 @@ void BM_ViewFormFrameWithNewFilter(benchmark::State& state) {
 
 void BM_PrerequisitePickerFrame(benchmark::State& state) {
     App& app = *session().app;
-    Mode::Prerequisites picker;
-    picker.item_id = app.items.front().id;
-    picker.candidates.assign(app.items.begin() + 1, app.items.end());
-    picker.selected = picker.candidates.size() / 2;
-    app.mode = std::move(picker);
+    open_picker(app);
     tui::HeadlessScreen screen(80, 24);
     ui::OverlayCache cache;
     for (auto _ : state) {
@@ -123,8 +137,34 @@ void BM_PrerequisitePickerFrame(benchmark::State& state) {
     }
 }
 
+void BM_ViewFormWholeFrame(benchmark::State& state) {
+    App& app = *session().app;
+    open_view_form(app);
+    tui::HeadlessScreen screen(80, 24);
+    ui::ScreenCache cache;
+    draw_whole_frame(screen, app, cache);
+    for (auto _ : state) {
+        draw_whole_frame(screen, app, cache);
+        benchmark::DoNotOptimize(screen.last_output());
+    }
+}
+
+void BM_PrerequisitePickerWholeFrame(benchmark::State& state) {
+    App& app = *session().app;
+    open_picker(app);
+    tui::HeadlessScreen screen(80, 24);
+    ui::ScreenCache cache;
+    draw_whole_frame(screen, app, cache);
+    for (auto _ : state) {
+        draw_whole_frame(screen, app, cache);
+        benchmark::DoNotOptimize(screen.last_output());
+    }
+}
+
 BENCHMARK(BM_ViewFormFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewFormFrameWithNewFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PrerequisitePickerFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewFormWholeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrerequisitePickerWholeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,7 +50,7 @@ void draw_popup_frame(tui::Frame& frame, tui::Rect area, std::string_view title,
     for (auto& line : content.lines) {
         for (auto& span : line.spans) span.text = one_line(span.text);
     }
-    content.style = tui::Style::colors(fixed_colors::kBarText, background).with_bold(false);
+    content.style = tui::Style::colors(fixed_colors::kBarText, background);
     frame.render(content, inner);
 }
 

@@ -119,6 +119,9 @@ public:
     // ---- Timed work and the macro host (tick.cpp, macro_host.cpp) ----
     Status tick();
     MacroHostContext macro_host_context() const;
+    // Drops the marks of items that no longer exist; called after the trash
+    // was emptied.
+    Status forget_removed_marks();
 
     // ---- The session's record ----
     Document document;

@@ -1,7 +1,171 @@
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <fmt/format.h>
+
 #include "app/app.hpp"
+#include "util/unicode.hpp"
 
 namespace zq {
 
-Status App::tick() { return success(); }
+namespace {
+
+constexpr int kMacroStepsPerTick = 512;
+
+date::year_month_day local_date_of(const OffsetDateTime& now) {
+    return date::year_month_day{date::floor<date::days>(now.local)};
+}
+
+bool is_macro_screen(const Mode& mode) {
+    return mode.is<Mode::MacroMenu>() || mode.is<Mode::MacroBox>() || mode.is<Mode::MacroGetKey>();
+}
+
+bool begins_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// A macro's {SELECT;name}: the first form row whose name begins with it.
+void select_row_by_name(Mode& mode, std::string_view requested) {
+    const std::string name = to_lower(trim(requested));
+    if (auto* form = mode.get_if<Mode::ItemForm>()) {
+        static constexpr std::array<std::string_view, 4> kFields{"priority", "when", "alarm",
+                                                                 "recurrence"};
+        for (std::size_t i = 0; i < kFields.size(); ++i)
+            if (begins_with(kFields[i], name)) {
+                form->selected = i;
+                return;
+            }
+        return;
+    }
+    if (auto* settings = mode.get_if<Mode::SettingsForm>()) {
+        const auto& labels = settings_form_labels(settings->form.kind);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            if (begins_with(to_lower(labels[i]), name)) {
+                settings->form.selected = i;
+                return;
+            }
+    }
+}
+
+}  // namespace
+
+Status App::tick() {
+    // Stage 1: the macro batch.
+    for (int step = 0; step < kMacroStepsPerTick && macro_run; ++step) {
+        if (quit) {
+            // The session ends after this pass: the run stops here, and its %%
+            // variables are kept before the close-time work.
+            macro_globals = macro_run->globals();
+            macro_run.reset();
+            ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
+            break;
+        }
+        auto outcome = macro_run->step(macro_host_context());
+        if (!outcome) {
+            const Error error = std::move(outcome).error();
+            macro_globals = macro_run->globals();
+            macro_run.reset();
+            mode = Mode::View{};
+            macro_saved_mode.reset();
+            key_hit = false;
+            status = "Macro error: " + error.chain_text();
+            ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
+            break;
+        }
+        if (!*outcome) break;  // waiting for the user, or nothing to give now
+        const MacroRequest& request = **outcome;
+        bool goes_on = false;
+        if (const auto* key = request.get_if<MacroRequest::Key>()) {
+            ZQ_TRY_STATUS(handle_mode_key(key->key));
+            goes_on = true;
+        } else if (const auto* input = request.get_if<MacroRequest::Input>()) {
+            macro_saved_mode = mode;
+            std::string title = input->prompt;
+            if (input->kind == MacroInputKind::Category)
+                title += "  (category)";
+            else if (input->kind == MacroInputKind::File)
+                title += "  (file)";
+            open_editor(EditorPurpose{EditorPurpose::MacroInput{input->variable}}, std::move(title),
+                        "", false);
+        } else if (const auto* menu = request.get_if<MacroRequest::Menu>()) {
+            macro_saved_mode = mode;
+            mode = Mode::MacroMenu{menu->title, menu->prompt, menu->choices, 0};
+        } else if (const auto* box = request.get_if<MacroRequest::Box>()) {
+            macro_saved_mode = mode;
+            mode = Mode::MacroBox{box->title, box->message};
+        } else if (const auto* get_key = request.get_if<MacroRequest::GetKey>()) {
+            macro_saved_mode = mode;
+            mode = Mode::MacroGetKey{get_key->variable};
+        } else if (const auto* if_key = request.get_if<MacroRequest::IfKey>()) {
+            if (key_hit) ZQ_TRY_STATUS(macro_run->goto_label(if_key->label));
+            key_hit = false;
+            macro_run->set_waiting(false);
+            goes_on = true;
+        } else if (const auto* selection = request.get_if<MacroRequest::Selection>()) {
+            select_row_by_name(mode, selection->name);
+            goes_on = true;
+        } else if (request.is<MacroRequest::Finished>()) {
+            macro_globals = macro_run->globals();
+            macro_run.reset();
+            if (is_macro_screen(mode)) mode = Mode::View{};
+            status = "Macro finished";
+            macro_saved_mode.reset();
+            key_hit = false;
+            ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
+        }
+        if (!goes_on) break;
+    }
+    if (quit && macro_run) {
+        macro_globals = macro_run->globals();
+        macro_run.reset();
+        ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
+    }
+
+    // Stage 2: autosave, counted in whole seconds on the monotonic clock.
+    if (preferences.autosave_minutes != 0) {
+        const MonotonicTime now = clock_.monotonic();
+        const auto elapsed =
+            now > last_autosave
+                ? std::chrono::duration_cast<std::chrono::seconds>(now - last_autosave).count()
+                : 0;
+        // Whole minutes against the interval: the same test as seconds against
+        // minutes x 60, without overflow for a huge interval.
+        if (static_cast<std::uint64_t>(elapsed) / 60 >= preferences.autosave_minutes) {
+            ZQ_TRY_STATUS(document.connection().execute("PRAGMA wal_checkpoint(PASSIVE)"));
+            last_autosave = now;
+            status = "Autosaved and checkpointed";
+        }
+    }
+
+    // Stage 3: the day check. Any other date counts, a clock set back too.
+    const OffsetDateTime now = clock_.now();
+    const date::year_month_day today = local_date_of(now);
+    if (today == day_stamp) return success();
+    day_stamp = today;
+    // A failing rule is shown and the day change goes on, as at start.
+    if (auto rules = document.apply_rules_to_all(now); !rules)
+        status = "Rule error: " + rules.error().chain_text();
+    ZQ_TRY_STATUS(reload());
+    if (settings.trash_policy == TrashPolicy::EndOfDay) {
+        ZQ_TRY(std::int64_t removed, document.empty_trash());
+        if (removed > 0) {
+            ZQ_TRY_STATUS(forget_removed_marks());
+            status = fmt::format("Emptied {} Trash item(s) at end of day", removed);
+            ZQ_TRY_STATUS(reload());
+        }
+    }
+    return success();
+}
+
+Status App::forget_removed_marks() {
+    if (marked.empty()) return success();
+    // Right after the trash was emptied every item that still exists is live.
+    ZQ_TRY(std::vector<std::int64_t> live, document.live_item_ids());
+    std::sort(live.begin(), live.end());
+    std::erase_if(
+        marked, [&](std::int64_t id) { return !std::binary_search(live.begin(), live.end(), id); });
+    return success();
+}
 
 }  // namespace zq

@@ -16,6 +16,10 @@ inline constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
 // encoding, which terminals that know it use instead; others keep the first.
 inline constexpr std::string_view kEnableMouseCapture = "\x1b[?1000h\x1b[?1006h";
 inline constexpr std::string_view kDisableMouseCapture = "\x1b[?1006l\x1b[?1000l";
+// Autowrap (DECAWM): off in the full screen, so writing the bottom-right cell
+// (or a glyph the terminal takes for wider than we do) never scrolls the screen.
+inline constexpr std::string_view kDisableAutowrap = "\x1b[?7l";
+inline constexpr std::string_view kEnableAutowrap = "\x1b[?7h";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kResetStyle = "\x1b[0m";

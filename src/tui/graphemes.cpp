@@ -14,6 +14,10 @@ int code_width(char32_t code) {
     return std::max(0, utf8proc_charwidth(static_cast<utf8proc_int32_t>(code)));
 }
 
+constexpr bool is_regional_indicator(char32_t code) {
+    return code >= 0x1F1E6 && code <= 0x1F1FF;
+}
+
 class ClusterBuilder {
   public:
     explicit ClusterBuilder(std::vector<Grapheme>& out) : out_(out) {}
@@ -25,7 +29,14 @@ class ClusterBuilder {
             flush();
         }
         append_utf8(current_, code);
-        width_ = std::max(width_, code_width(code));
+        // A cluster is as wide as its first glyph: what follows it (marks,
+        // variation selectors, skin tones, joined emoji) draws over that glyph,
+        // as terminals draw it. Two regional indicators make one flag of two cells.
+        if (width_ == 0) {
+            width_ = code_width(code);
+        } else if (is_regional_indicator(code) && is_regional_indicator(previous_)) {
+            width_ = 2;
+        }
         previous_ = code;
     }
 

@@ -21,7 +21,10 @@ struct Grapheme {
 };
 
 // Cuts text into grapheme clusters (Unicode extended grapheme clusters, by
-// utf8proc) with their display widths. Control characters and invalid bytes
+// utf8proc) with their display widths. A cluster takes the width of its first
+// glyph, as terminals give it: a skin-tone modifier or a zero-width-joiner
+// sequence is as wide as the emoji it starts with, a flag (a pair of regional
+// indicators) is two cells. Control characters and invalid bytes
 // become one replacement cell each; clusters of width 0 (a combining mark with
 // nothing to sit on, format characters such as U+200B or bidirectional
 // overrides) are dropped, as they would occupy no cell.

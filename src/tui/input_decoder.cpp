@@ -1,8 +1,11 @@
 #include "tui/input_decoder.hpp"
 
 #include <charconv>
+#include <optional>
+#include <system_error>
 #include <vector>
 
+#include "tui/graphemes.hpp"
 #include "util/unicode.hpp"
 
 namespace zq::tui {
@@ -75,11 +78,15 @@ Parsed parse_utf8(std::string_view s, bool final) {
     DecodedChar decoded = decode_utf8(s.substr(0, length), 0);
     if (!decoded.valid || decoded.length != length)
         return Parsed::of(KeyEvent::of_char(kReplacement), 1);
+    // A C1 control is no character to type; there is no key it stands for.
+    if (is_control_code(decoded.code))
+        return Parsed::drop(length);
     return Parsed::of(char_key(decoded.code), length);
 }
 
-// Parameters of a CSI sequence: numbers separated by ';' (empty ones are 0 or absent).
-std::vector<unsigned> numbers(std::string_view text) {
+// Parameters of a CSI sequence: numbers separated by ';' (an empty one is 0).
+// Nothing when one is not a number or too large: such a sequence is no key.
+std::optional<std::vector<unsigned>> numbers(std::string_view text) {
     std::vector<unsigned> out;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -90,7 +97,11 @@ std::vector<unsigned> numbers(std::string_view text) {
         // Sub-parameters (after ':') are not used.
         part = part.substr(0, part.find(':'));
         unsigned value = 0;
-        std::from_chars(part.data(), part.data() + part.size(), value);
+        if (!part.empty()) {
+            auto [rest, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+            if (error != std::errc() || rest != part.data() + part.size())
+                return std::nullopt;
+        }
         out.push_back(value);
         start = end + 1;
     }
@@ -177,20 +188,51 @@ std::optional<KeyEvent> tilde_key(unsigned number, std::uint8_t mods) {
     }
 }
 
-// A CSI u key (fixterms / kitty): code point and modifiers.
-KeyEvent unicode_key(unsigned code, std::uint8_t mods) {
-    switch (code) {
-        case 9:
-            return KeyEvent::named(KeyCode::Tab, mods);
-        case 13:
-            return KeyEvent::named(KeyCode::Enter, mods);
-        case 27:
-            return KeyEvent::named(KeyCode::Esc, mods);
-        case 127:
-            return KeyEvent::named(KeyCode::Backspace, mods);
-        default:
-            return KeyEvent::of_char(static_cast<char32_t>(code), mods);
+// A CSI u key (fixterms / kitty): code point and modifiers. Only a Unicode
+// scalar value is a character; a C0 control or DEL is the key its byte is, a C1
+// control or anything that is no scalar value is nothing.
+std::optional<KeyEvent> unicode_key(unsigned code, std::uint8_t mods) {
+    if (!is_scalar_value(static_cast<char32_t>(code)) || (code >= 0x80 && code <= 0x9F))
+        return std::nullopt;
+    if (code == 27)
+        return KeyEvent::named(KeyCode::Esc, mods);
+    if (code < 0x20 || code == 0x7F) {
+        KeyEvent key = ascii_key(static_cast<unsigned char>(code));
+        key.modifiers.bits |= mods;
+        return key;
     }
+    return KeyEvent::of_char(static_cast<char32_t>(code), mods);
+}
+
+// rxvt's Shift+arrows (CSI a-d) and Control+arrows (SS3 a-d).
+std::optional<KeyEvent> rxvt_arrow(char final, std::uint8_t mods) {
+    switch (final) {
+        case 'a':
+            return KeyEvent::named(KeyCode::Up, mods);
+        case 'b':
+            return KeyEvent::named(KeyCode::Down, mods);
+        case 'c':
+            return KeyEvent::named(KeyCode::Right, mods);
+        case 'd':
+            return KeyEvent::named(KeyCode::Left, mods);
+        default:
+            return std::nullopt;
+    }
+}
+
+// The Linux console's F1-F5: CSI [ A to CSI [ E.
+Parsed parse_linux_function_key(std::string_view s) {
+    if (s.size() < 4)
+        return Parsed::incomplete();
+    unsigned char last = byte_at(s, 3);
+    if (last >= 'A' && last <= 'E')
+        return Parsed::of(KeyEvent::function_key(static_cast<std::uint8_t>(last - 'A' + 1)), 4);
+    return Parsed::drop(last >= 0x40 && last <= 0x7E ? 4 : 3);
+}
+
+// Buttons 8 to 11 (back, forward and the like) have no meaning here.
+constexpr bool is_extra_button(unsigned code) {
+    return (code & 128) != 0;
 }
 
 MouseEvent mouse_event(unsigned code, unsigned column, unsigned row, bool release) {
@@ -229,16 +271,18 @@ Parsed parse_x10_mouse(std::string_view s) {
     unsigned code = byte_at(s, 3) >= 32 ? byte_at(s, 3) - 32u : 0u;
     unsigned column = byte_at(s, 4) >= 33 ? byte_at(s, 4) - 33u : 0u;
     unsigned row = byte_at(s, 5) >= 33 ? byte_at(s, 5) - 33u : 0u;
+    if (is_extra_button(code))
+        return Parsed::drop(6);
     return Parsed::of(mouse_event(code, column, row, false), 6);
 }
 
 Parsed parse_sgr_mouse(std::string_view params, char final, std::size_t used) {
     auto values = numbers(params.substr(1));  // after '<'
-    if (values.size() != 3)
+    if (!values || values->size() != 3 || is_extra_button((*values)[0]))
         return Parsed::drop(used);
-    unsigned column = values[1] > 0 ? values[1] - 1 : 0;
-    unsigned row = values[2] > 0 ? values[2] - 1 : 0;
-    return Parsed::of(mouse_event(values[0], column, row, final == 'm'), used);
+    unsigned column = (*values)[1] > 0 ? (*values)[1] - 1 : 0;
+    unsigned row = (*values)[2] > 0 ? (*values)[2] - 1 : 0;
+    return Parsed::of(mouse_event((*values)[0], column, row, final == 'm'), used);
 }
 
 Parsed parse_paste(std::string_view s, std::size_t start, bool final) {
@@ -257,56 +301,109 @@ Parsed parse_csi(std::string_view s, bool final) {
         return Parsed::incomplete();
     if (s[2] == 'M')
         return parse_x10_mouse(s);
+    if (s[2] == '[')
+        return parse_linux_function_key(s);
     std::size_t i = 2;
     while (i < s.size() && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F) ++i;
     std::size_t params_end = i;
-    while (i < s.size() && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F) ++i;
+    std::string_view params = s.substr(2, params_end - 2);
+    const bool private_params = !params.empty() && byte_at(params, 0) >= 0x3C;  // < = > ?
+    // rxvt ends a shifted key with '$', which elsewhere is an intermediate byte.
+    const bool rxvt_shifted = i < s.size() && s[i] == '$' && !params.empty() && !private_params;
+    if (!rxvt_shifted) {
+        while (i < s.size() && byte_at(s, i) >= 0x20 && byte_at(s, i) <= 0x2F) ++i;
+    }
     if (i >= s.size())
         return i > kLongestSequence ? Parsed::drop(i) : Parsed::incomplete();
     unsigned char last = byte_at(s, i);
-    if (last < 0x40 || last > 0x7E)
+    if (!rxvt_shifted && (last < 0x40 || last > 0x7E))
         return Parsed::drop(i);  // malformed: drop what came before
     const std::size_t used = i + 1;
     const char final_byte = static_cast<char>(last);
-    std::string_view params = s.substr(2, params_end - 2);
-    if (!params.empty() && params[0] == '<') {
+    if (params.starts_with('<')) {
         if (final_byte == 'M' || final_byte == 'm')
             return parse_sgr_mouse(params, final_byte, used);
         return Parsed::drop(used);
     }
-    if (params_end != i)
-        return Parsed::drop(used);  // intermediates: nothing we know
-    auto values = numbers(params);
-    if (final_byte == '~') {
-        if (!values.empty() && values[0] == 200)
-            return parse_paste(s, used, final);
-        if (auto key = tilde_key(values.empty() ? 0 : values[0], xterm_modifiers(values, 1))) {
-            return Parsed::of(*key, used);
-        }
+    if (private_params || (params_end != i && !rxvt_shifted))
+        return Parsed::drop(used);  // replies and intermediates: nothing we know
+    auto parsed_values = numbers(params);
+    if (!parsed_values)
         return Parsed::drop(used);
+    const std::vector<unsigned>& values = *parsed_values;
+    const unsigned first = values.empty() ? 0 : values[0];
+    const std::uint8_t mods = xterm_modifiers(values, 1);
+    switch (final_byte) {
+        case '~':
+        case '$':
+        case '^':
+        case '@': {
+            if (final_byte == '~' && first == 200)
+                return parse_paste(s, used, final);
+            // rxvt: '$' adds Shift, '^' Control, '@' both.
+            std::uint8_t rxvt = final_byte == '$'   ? Modifiers::kShift
+                                : final_byte == '^' ? Modifiers::kControl
+                                : final_byte == '@' ? Modifiers::kControl | Modifiers::kShift
+                                                    : Modifiers::kNone;
+            if (auto key = tilde_key(first, static_cast<std::uint8_t>(mods | rxvt)))
+                return Parsed::of(*key, used);
+            return Parsed::drop(used);
+        }
+        case 'Z':
+            return Parsed::of(KeyEvent::named(KeyCode::BackTab,
+                                              static_cast<std::uint8_t>(Modifiers::kShift | mods)),
+                              used);
+        case 'u':
+            if (params.empty())
+                return Parsed::drop(used);
+            if (auto key = unicode_key(first, mods))
+                return Parsed::of(*key, used);
+            return Parsed::drop(used);
+        case 'I':
+        case 'O':
+            if (params.empty())
+                return Parsed::of(FocusEvent{final_byte == 'I'}, used);
+            break;
+        default:
+            break;
     }
-    if (params.empty() && final_byte == 'I')
-        return Parsed::of(FocusEvent{true}, used);
-    if (params.empty() && final_byte == 'O')
-        return Parsed::of(FocusEvent{false}, used);
-    if (final_byte == 'Z')
-        return Parsed::of(KeyEvent::named(KeyCode::BackTab, Modifiers::kShift), used);
-    if (final_byte == 'u' && !values.empty()) {
-        return Parsed::of(unicode_key(values[0], xterm_modifiers(values, 1)), used);
+    if (params.empty()) {
+        if (auto key = rxvt_arrow(final_byte, Modifiers::kShift))
+            return Parsed::of(*key, used);
     }
-    if (auto key = letter_key(final_byte, xterm_modifiers(values, 1)))
+    if (auto key = letter_key(final_byte, mods))
         return Parsed::of(*key, used);
     return Parsed::drop(used);
 }
 
+// SS3 keys: F1-F4, arrows, Home and End, with a modifier parameter where a
+// terminal sends one (ESC O 5 P or ESC O 1;5 P).
 Parsed parse_ss3(std::string_view s, bool final) {
-    if (s.size() < 3) {
-        return final ? Parsed::of(KeyEvent::of_char('O', Modifiers::kAlt | Modifiers::kShift), 2)
-                     : Parsed::incomplete();
+    static const KeyEvent kAltShiftO = KeyEvent::of_char('O', Modifiers::kAlt | Modifiers::kShift);
+    std::size_t i = 2;
+    while (i < s.size() && byte_at(s, i) >= 0x30 && byte_at(s, i) <= 0x3F) ++i;
+    if (i >= s.size()) {
+        if (i > kLongestSequence)
+            return Parsed::drop(i);
+        return final ? Parsed::of(kAltShiftO, 2) : Parsed::incomplete();
     }
-    if (auto key = letter_key(s[2], 0))
-        return Parsed::of(*key, 3);
-    return Parsed::drop(3);
+    unsigned char last = byte_at(s, i);
+    if (last < 0x40 || last > 0x7E)
+        return i == 2 ? Parsed::of(kAltShiftO, 2) : Parsed::drop(i);
+    const std::size_t used = i + 1;
+    auto values = numbers(s.substr(2, i - 2));
+    if (!values)
+        return Parsed::drop(used);
+    // One parameter is the modifier itself; with two, the second is.
+    std::uint8_t mods = xterm_modifiers(*values, values->size() >= 2 ? 1 : 0);
+    const char final_byte = static_cast<char>(last);
+    if (i == 2) {
+        if (auto key = rxvt_arrow(final_byte, Modifiers::kControl))
+            return Parsed::of(*key, used);
+    }
+    if (auto key = letter_key(final_byte, mods))
+        return Parsed::of(*key, used);
+    return Parsed::drop(used);
 }
 
 Parsed parse(std::string_view s, bool final);
@@ -323,6 +420,9 @@ Parsed parse_escape(std::string_view s, bool final) {
     }
     if (s[1] == 'O')
         return parse_ss3(s, final);
+    // The Linux console's Shift+Tab.
+    if (s[1] == '\t')
+        return Parsed::of(KeyEvent::named(KeyCode::BackTab, Modifiers::kShift), 2);
     // Esc before any other key (an Esc, a character, a sequence) adds Alt to it.
     Parsed inner = parse(s.substr(1), final);
     if (inner.kind == Parsed::Kind::Incomplete)

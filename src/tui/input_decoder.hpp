@@ -12,16 +12,22 @@ namespace zq::tui {
 // Turns the bytes a terminal sends into events. Pure: it never reads a clock;
 // the reader tells it when input has paused for `kEscapeWait`.
 //
-// - UTF-8 characters are Char keys; A-Z carry Shift. An invalid byte is U+FFFD.
+// - UTF-8 characters are Char keys; A-Z carry Shift. An invalid byte is U+FFFD;
+//   a C1 control is dropped.
 // - Control bytes are Control plus the letter (0x01 is Control+a, 0x00
 //   Control+Space, 0x1C-0x1F Control plus \ ] ^ _), except Tab (0x09), Enter
 //   (0x0D, and 0x0A as line discipline may turn Enter into it) and Backspace
 //   (0x7F and 0x08).
 // - Esc followed by a key is that key with Alt; Esc alone is only known once the
-//   pause has passed.
+//   pause has passed. Esc Tab is BackTab (the Linux console's Shift+Tab).
 // - CSI and SS3 keys: arrows, Home, End, Insert, Delete, PageUp, PageDown,
-//   F1-F12, BackTab (with Shift), with xterm modifier parameters; CSI u keys.
-// - Mouse reports in SGR (1006) and X10 encodings, at 0-based cells.
+//   F1-F12, BackTab (with Shift), with xterm modifier parameters (also on SS3
+//   keys: ESC O 5 P, ESC O 1;2 P); the Linux console's F1-F5 (CSI [ A to E);
+//   rxvt's keys ending in $ (Shift), ^ (Control) or @ (both), its Shift+arrows
+//   (CSI a-d) and Control+arrows (SS3 a-d); CSI u keys, where only a Unicode
+//   scalar value is a character and a C0 control is the key its byte gives.
+// - Mouse reports in SGR (1006) and X10 encodings, at 0-based cells; buttons 8
+//   to 11 are dropped.
 // - Bracketed paste and focus reports, should a terminal send them.
 // Unknown sequences are dropped whole.
 class InputDecoder {

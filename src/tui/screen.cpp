@@ -1,7 +1,6 @@
 #include "tui/screen.hpp"
 
 #include "tui/escape.hpp"
-#include "tui/output.hpp"
 #include "tui/terminal.hpp"
 
 namespace zq::tui {
@@ -9,8 +8,9 @@ namespace zq::tui {
 std::string FrameRenderer::render(Rect area, const std::function<void(Frame&)>& draw) {
     Frame frame(area);
     draw(frame);
-    std::string bytes =
-        encode_frame(previous_ ? &*previous_ : nullptr, frame.buffer(), frame.cursor());
+    std::string bytes = encode_frame(previous_ ? &*previous_ : nullptr, terminal_cursor_,
+                                     frame.buffer(), frame.cursor());
+    terminal_cursor_ = cursor_after_frame(frame.buffer(), frame.cursor());
     previous_ = frame.buffer();
     cursor_ = frame.cursor();
     return bytes;
@@ -29,9 +29,11 @@ Status TerminalScreen::clear() {
 }
 
 Status TerminalScreen::show_cursor() {
+    renderer_.forget_cursor();
     return write_all(fd_, escape::kShowCursor);
 }
 Status TerminalScreen::hide_cursor() {
+    renderer_.forget_cursor();
     return write_all(fd_, escape::kHideCursor);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tui/frame.hpp"
+#include "tui/output.hpp"
 #include "util/error.hpp"
 
 namespace zq::tui {
@@ -17,13 +18,19 @@ class FrameRenderer {
     // the bytes for the terminal.
     std::string render(Rect area, const std::function<void(Frame&)>& draw);
     // The next frame repaints every cell (after the screen was cleared).
-    void forget() { previous_.reset(); }
+    void forget() {
+        previous_.reset();
+        terminal_cursor_ = CursorState::unknown();
+    }
+    // The cursor was shown or hidden outside the frames: the next frame sets it again.
+    void forget_cursor() { terminal_cursor_ = CursorState::unknown(); }
     const std::optional<Buffer>& previous() const { return previous_; }
     std::optional<Position> cursor() const { return cursor_; }
 
   private:
     std::optional<Buffer> previous_;
     std::optional<Position> cursor_;
+    CursorState terminal_cursor_;
 };
 
 // The full-screen terminal on an output descriptor: one draw call per frame.
@@ -32,7 +39,8 @@ class TerminalScreen {
   public:
     explicit TerminalScreen(int output_fd) : fd_(output_fd) {}
 
-    // Draws one whole frame at the terminal's current size.
+    // Draws one whole frame at the terminal's current size; a frame that
+    // changes nothing writes nothing.
     Status draw(const std::function<void(Frame&)>& draw_frame);
     // Clears the screen and makes the next draw repaint everything.
     Status clear();

@@ -66,12 +66,13 @@ struct CellStyle {
     bool operator==(const CellStyle&) const = default;
 };
 
-// A style patch: each absent part keeps what the cell already has. `bold` set to
-// false takes bold away, absent leaves it as it is.
+// A style patch: each absent colour keeps what the cell already has. Bold is
+// only ever added: a patch that does not ask for bold leaves the cell's bold as
+// it is, so a bold cell stays bold under later patches (a reset cell is plain).
 struct Style {
     std::optional<Color> fg;
     std::optional<Color> bg;
-    std::optional<bool> bold;
+    bool bold = false;
 
     constexpr Style() = default;
     static Style foreground(Color color) { return Style().with_fg(color); }
@@ -88,6 +89,7 @@ struct Style {
         s.bg = color;
         return s;
     }
+    // Asks for bold when `on`; `with_bold(false)` is a patch that leaves bold alone.
     Style with_bold(bool on = true) const {
         Style s = *this;
         s.bold = on;
@@ -101,8 +103,7 @@ struct Style {
             s.fg = over.fg;
         if (over.bg)
             s.bg = over.bg;
-        if (over.bold)
-            s.bold = over.bold;
+        s.bold = s.bold || over.bold;
         return s;
     }
     void apply_to(CellStyle& cell) const {
@@ -111,7 +112,7 @@ struct Style {
         if (bg)
             cell.bg = bg;
         if (bold)
-            cell.bold = *bold;
+            cell.bold = true;
     }
 
     bool operator==(const Style&) const = default;

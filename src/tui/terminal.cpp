@@ -68,9 +68,15 @@ Status write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR)
                 continue;
-            return system_error("could not write to the terminal", errno);
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return system_error("could not write to the terminal", errno);
+            // Full: wait until the terminal takes more instead of spinning.
+            pollfd poller{fd, POLLOUT, 0};
+            if (::poll(&poller, 1, -1) < 0 && errno != EINTR)
+                return system_error("could not write to the terminal", errno);
+            continue;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -80,11 +86,13 @@ Status write_all(int fd, std::string_view bytes) {
 Status enter_full_screen(int fd) {
     std::string bytes(escape::kEnterAlternateScreen);
     bytes += escape::kEnableMouseCapture;
+    bytes += escape::kDisableAutowrap;
     return write_all(fd, bytes);
 }
 
 Status leave_full_screen(int fd) {
     std::string bytes(escape::kDisableMouseCapture);
+    bytes += escape::kEnableAutowrap;
     bytes += escape::kLeaveAlternateScreen;
     return write_all(fd, bytes);
 }

@@ -28,6 +28,8 @@ class RawMode {
 
     // Puts the saved settings back now; later calls and the destructor do nothing.
     Status disable();
+    // The settings the terminal had before raw mode.
+    const termios& saved_settings() const { return saved_; }
 
   private:
     RawMode(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
@@ -35,12 +37,15 @@ class RawMode {
     termios saved_{};
 };
 
-// Writes every byte, retrying after interruptions and short writes.
+// Writes every byte, retrying after interruptions and short writes; while a
+// non-blocking descriptor is full it waits until it can take more.
 Status write_all(int fd, std::string_view bytes);
 
-// Switches to the alternate screen and then mouse capture, in one write.
+// Switches to the alternate screen, then mouse capture, then autowrap off, in
+// one write.
 Status enter_full_screen(int fd);
-// Switches mouse capture off and leaves the alternate screen, in one write.
+// Switches mouse capture off, autowrap on and leaves the alternate screen, in
+// one write.
 Status leave_full_screen(int fd);
 
 // The size of the terminal on `fd` in cells (width, height).

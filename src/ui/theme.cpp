@@ -44,11 +44,11 @@ tui::Style bar_style(const ThemePalette& palette, bool bold) {
 }
 
 tui::Style status_style(const ThemePalette& palette) {
-    return tui::Style::colors(palette.bar_fg, palette.bar_bg).with_bold(false);
+    return tui::Style::colors(palette.bar_fg, palette.bar_bg);
 }
 
 tui::Style list_style(const ThemePalette& palette) {
-    return tui::Style::colors(palette.list_fg, palette.list_bg).with_bold(false);
+    return tui::Style::colors(palette.list_fg, palette.list_bg);
 }
 
 tui::Style heading_style(const ThemePalette& palette, bool bold) {
@@ -60,11 +60,11 @@ tui::Style selection_style(const ThemePalette& palette, bool bold) {
 }
 
 tui::Style popup_border_style(const ThemePalette& palette) {
-    return tui::Style::colors(palette.bar_fg, palette.bar_bg).with_bold(false);
+    return tui::Style::colors(palette.bar_fg, palette.bar_bg);
 }
 
 tui::Style popup_content_style(const ThemePalette& palette) {
-    return tui::Style::colors(fixed_colors::kBarText, palette.bar_bg).with_bold(false);
+    return tui::Style::colors(fixed_colors::kBarText, palette.bar_bg);
 }
 
 }  // namespace zq

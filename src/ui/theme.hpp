@@ -41,7 +41,9 @@ inline constexpr tui::Color kMacroNumber = tui::NamedColor::LightBlue;
 inline constexpr tui::Color kMacroText = tui::NamedColor::White;
 }  // namespace fixed_colors
 
-// The recurring style combinations the drawing builds from a palette.
+// The recurring style combinations the drawing builds from a palette. A style
+// that is not bold asks for nothing about bold, so laying it over a bold cell
+// keeps the cell bold.
 tui::Style bar_style(const ThemePalette& palette, bool bold);               // White on bar_bg
 tui::Style status_style(const ThemePalette& palette);                       // bar_fg on bar_bg
 tui::Style list_style(const ThemePalette& palette);                         // list_fg on list_bg

@@ -205,4 +205,16 @@ int nocase_compare(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+std::string to_valid_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const DecodedChar decoded = decode_utf8(text, offset);
+        if (decoded.valid) out.append(text.substr(offset, decoded.length));
+        else append_utf8(out, U'\uFFFD');
+        offset += decoded.length;
+    }
+    return out;
+}
+
 }  // namespace zq

@@ -32,6 +32,12 @@ struct NocaseLess {
 
 bool is_valid_utf8(std::string_view text);
 
+// True for a Unicode scalar value: a code point up to U+10FFFF that is not a
+// surrogate. Only these can be written as UTF-8.
+constexpr bool is_scalar_value(char32_t code) {
+    return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
 // Decodes one code point at `offset`; invalid bytes decode as themselves (length 1)
 // with `valid` false.
 struct DecodedChar {
@@ -41,5 +47,8 @@ struct DecodedChar {
 };
 DecodedChar decode_utf8(std::string_view text, std::size_t offset);
 void append_utf8(std::string& out, char32_t code);
+
+// The text with each byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
 
 }  // namespace zq

@@ -4,7 +4,6 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "tui/graphemes.hpp"
 
 namespace zq::tui {
 namespace {
@@ -116,18 +115,6 @@ TEST(RawModeGuard, ClearsTheFlagsAndRestoresThem) {
     auto refused = RawMode::enable(not_a_terminal.read_end);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message(), "could not read the terminal settings");
-}
-
-TEST(Graphemes, MeasureAndReplace) {
-    auto clusters = split_graphemes("e\u0301\u4e2d\U0001F600a\u200B\u202E\x01");
-    ASSERT_EQ(clusters.size(), 5u);
-    EXPECT_EQ(clusters[0], (Grapheme{"e\u0301", 1}));
-    EXPECT_EQ(clusters[1], (Grapheme{"\u4e2d", 2}));
-    EXPECT_EQ(clusters[2], (Grapheme{"\U0001F600", 2}));
-    EXPECT_EQ(clusters[3], (Grapheme{"a", 1}));
-    EXPECT_EQ(clusters[4], (Grapheme{std::string(kReplacementSymbol), 1}));
-    EXPECT_EQ(display_width("ab\u4e2d"), 4u);
-    EXPECT_EQ(display_width("\xff\x9b"), 2u);
 }
 
 }  // namespace

@@ -72,6 +72,21 @@ TEST(ThemeStyles, BuildTheRecurringCombinations) {
               tui::Style::colors(NamedColor::White, hex(0x000080)).with_bold(false));
 }
 
+TEST(ThemeStyles, APlainStyleKeepsABoldCellBold) {
+    const ThemePalette classic = theme_palette("classic");
+    tui::CellStyle cell;
+    selection_style(classic).apply_to(cell);
+    ASSERT_TRUE(cell.bold);
+    for (const tui::Style& plain :
+         {status_style(classic), list_style(classic), heading_style(classic, false),
+          selection_style(classic, false), bar_style(classic, false), popup_border_style(classic),
+          popup_content_style(classic)}) {
+        tui::CellStyle patched = cell;
+        plain.apply_to(patched);
+        EXPECT_TRUE(patched.bold);
+    }
+}
+
 TEST(ThemeStyles, FixedColoursAreTheTerminalsNamedOnes) {
     EXPECT_EQ(fixed_colors::kFrameBackground, Color(NamedColor::Black));
     EXPECT_EQ(fixed_colors::kBarText, Color(NamedColor::White));

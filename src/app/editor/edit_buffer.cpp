@@ -45,6 +45,9 @@ std::size_t count_chars(std::string_view text, std::size_t from, std::size_t to)
 EditBuffer::EditBuffer(std::string text) : text_(std::move(text)), cursor_(text_.size()) {}
 
 void EditBuffer::insert_char(char32_t character) {
+    // A surrogate or a number past U+10FFFF has no UTF-8 form: typing it would
+    // leave bytes in the text that no reader accepts.
+    if (!is_scalar_value(character)) return;
     std::string encoded;
     append_utf8(encoded, character);
     insert_str(encoded);

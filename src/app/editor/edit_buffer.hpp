@@ -19,6 +19,7 @@ public:
     const std::string& text() const { return text_; }
     std::size_t cursor() const { return cursor_; }
 
+    // Inserts a Unicode scalar value at the cursor; anything else is refused.
     void insert_char(char32_t character);
     void insert_str(std::string_view inserted);
     void backspace();

@@ -48,11 +48,11 @@ TEST(EditBuffer, StepsByWholeCharactersBothWays) {
         {"\U0001F600!", {0, 4, 5}},
         // Invalid bytes are one character each.
         {"\xff\xfe", {0, 1, 2}},
-        {"a\xe2\x82", {0, 1, 2, 3}},           // truncated sequence
-        {"\x82\xc3\xa9", {0, 1, 3}},           // stray continuation, then é
-        {"\xc0\xaf", {0, 1, 2}},               // overlong form
-        {"\xed\xa0\x80", {0, 1, 2, 3}},        // encoded surrogate
-        {"\xc3\xc3\xa9\xa9", {0, 1, 3, 4}},    // lead without continuation, é, stray byte
+        {"a\xe2\x82", {0, 1, 2, 3}},         // truncated sequence
+        {"\x82\xc3\xa9", {0, 1, 3}},         // stray continuation, then é
+        {"\xc0\xaf", {0, 1, 2}},             // overlong form
+        {"\xed\xa0\x80", {0, 1, 2, 3}},      // encoded surrogate
+        {"\xc3\xc3\xa9\xa9", {0, 1, 3, 4}},  // lead without continuation, é, stray byte
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
@@ -88,7 +88,10 @@ TEST(EditBuffer, EditsAtTheCursor) {
         {"backspace accent", "a\u00e9b", 2, EditCase::Backspace, "ab", 1},
         {"backspace wide", "\u4e16\u754c", 2, EditCase::Backspace, "\u4e16", 3},
         {"backspace line break", "a\nb", 2, EditCase::Backspace, "ab", 1},
-        {"backspace invalid byte", "a\xff" "b", 2, EditCase::Backspace, "ab", 1},
+        {"backspace invalid byte",
+         "a\xff"
+         "b",
+         2, EditCase::Backspace, "ab", 1},
         {"delete at end", "ab", 2, EditCase::Delete, "ab", 2},
         {"delete accent", "\u00e9a", 0, EditCase::Delete, "a", 0},
         {"delete wide", "x\u4e16y", 1, EditCase::Delete, "xy", 1},
@@ -102,11 +105,21 @@ TEST(EditBuffer, EditsAtTheCursor) {
         SCOPED_TRACE(c.name);
         auto buffer = buffer_at(c.text, c.cursor_chars);
         switch (c.operation) {
-            case EditCase::InsertE: buffer.insert_char(U'\u00e9'); break;
-            case EditCase::InsertWide: buffer.insert_char(U'\u4e16'); break;
-            case EditCase::InsertText: buffer.insert_str("x\u00e9"); break;
-            case EditCase::Backspace: buffer.backspace(); break;
-            case EditCase::Delete: buffer.delete_forward(); break;
+            case EditCase::InsertE:
+                buffer.insert_char(U'\u00e9');
+                break;
+            case EditCase::InsertWide:
+                buffer.insert_char(U'\u4e16');
+                break;
+            case EditCase::InsertText:
+                buffer.insert_str("x\u00e9");
+                break;
+            case EditCase::Backspace:
+                buffer.backspace();
+                break;
+            case EditCase::Delete:
+                buffer.delete_forward();
+                break;
         }
         EXPECT_EQ(buffer.text(), c.expected_text);
         EXPECT_EQ(buffer.cursor(), c.expected_cursor);
@@ -120,14 +133,26 @@ TEST(EditBuffer, InsertedBytesThatCompleteACharacterPutTheCursorPastIt) {
     EXPECT_EQ(buffer.cursor(), 3u);
 }
 
+TEST(EditBuffer, RefusesWhatIsNotAUnicodeScalarValue) {
+    for (char32_t code :
+         {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
+        EditBuffer buffer("ab");
+        buffer.insert_char(code);
+        EXPECT_EQ(buffer.text(), "ab") << static_cast<std::uint32_t>(code);
+        EXPECT_EQ(buffer.cursor(), 2u);
+    }
+    EditBuffer buffer("");
+    buffer.insert_char(U'\U0010FFFF');
+    EXPECT_EQ(buffer.text(), "\U0010FFFF");
+}
+
 TEST(EditBuffer, FindsLineStartsAndEnds) {
     const std::string text = "ab\ncd\n\nef";  // breaks at 2, 5 and 6
     struct Case {
         std::size_t position, start, end;
     };
     const std::vector<Case> cases = {
-        {0, 0, 2}, {1, 0, 2}, {2, 0, 2}, {3, 3, 5}, {5, 3, 5},
-        {6, 6, 6}, {7, 7, 9}, {9, 7, 9},
+        {0, 0, 2}, {1, 0, 2}, {2, 0, 2}, {3, 3, 5}, {5, 3, 5}, {6, 6, 6}, {7, 7, 9}, {9, 7, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.position);
@@ -201,25 +226,47 @@ TEST(EditBuffer, MovesVerticallyKeepingTheColumnMeasuredAfresh) {
 // inside the text on a character boundary.
 TEST(EditBuffer, RandomEditsOfInvalidTextKeepTheCursorOnABoundary) {
     std::mt19937 random(20240611);
-    const std::vector<std::string> fragments = {
-        "a", "\n", "\u00e9", "\u4e16", "\U0001F600", "\xff", "\xc3", "\xa9", "\xe2", "\x82\xac"};
+    const std::vector<std::string> fragments = {"a",    "\n",   "\u00e9", "\u4e16", "\U0001F600",
+                                                "\xff", "\xc3", "\xa9",   "\xe2",   "\x82\xac"};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         for (int i = random() % 12; i > 0; --i) text += fragments[random() % fragments.size()];
         EditBuffer buffer(text);
         for (int step = 0; step < 40; ++step) {
             switch (random() % 11) {
-                case 0: buffer.insert_str(fragments[random() % fragments.size()]); break;
-                case 1: buffer.insert_char(U'\u00e9'); break;
-                case 2: buffer.backspace(); break;
-                case 3: buffer.delete_forward(); break;
-                case 4: buffer.move_left(); break;
-                case 5: buffer.move_right(); break;
-                case 6: buffer.move_line_start(); break;
-                case 7: buffer.move_line_end(); break;
-                case 8: buffer.move_vertical(-1); break;
-                case 9: buffer.move_vertical(1); break;
-                case 10: buffer.move_text_start(); break;
+                case 0:
+                    buffer.insert_str(fragments[random() % fragments.size()]);
+                    break;
+                case 1:
+                    buffer.insert_char(U'\u00e9');
+                    break;
+                case 2:
+                    buffer.backspace();
+                    break;
+                case 3:
+                    buffer.delete_forward();
+                    break;
+                case 4:
+                    buffer.move_left();
+                    break;
+                case 5:
+                    buffer.move_right();
+                    break;
+                case 6:
+                    buffer.move_line_start();
+                    break;
+                case 7:
+                    buffer.move_line_end();
+                    break;
+                case 8:
+                    buffer.move_vertical(-1);
+                    break;
+                case 9:
+                    buffer.move_vertical(1);
+                    break;
+                case 10:
+                    buffer.move_text_start();
+                    break;
             }
             auto boundaries = forward_boundaries(buffer.text());
             std::set<std::size_t> on_boundary(boundaries.begin(), boundaries.end());

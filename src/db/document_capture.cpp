@@ -78,7 +78,11 @@ Status write_item_patch(Document& document, std::int64_t id, const ItemPatch& pa
         if (text.empty()) return Error(kEmptyTextMessage);
         ZQ_TRY_STATUS(update_column(
             connection, "UPDATE items SET text=?1,updated_at=?2 WHERE id=?3", text, id));
-        if (settings.automatic_filing) ZQ_TRY_STATUS(document.auto_file_item(id, text));
+        // No row changed: there is no item to file (its rows would break the
+        // foreign keys), and the update stays a harmless no-op.
+        const bool item_exists = connection.changes() > 0;
+        if (settings.automatic_filing && item_exists)
+            ZQ_TRY_STATUS(document.auto_file_item(id, text));
     }
     if (patch.note) {
         ZQ_TRY_STATUS(update_column(

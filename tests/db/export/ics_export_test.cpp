@@ -107,6 +107,25 @@ TEST(IcsExport, WritesNoControlCharacterButTabInsideAValue) {
     }
 }
 
+TEST(IcsExport, CategoryNamesAreJoinedByPosition) {
+    // A category with an empty name keeps its comma, as `item_category_names` keeps its
+    // separator.
+    const Category unnamed = fx::category(6, "", CategoryKind::Standard);
+    const Category people = fx::category(7, "People", CategoryKind::Standard);
+    const std::vector<std::pair<std::vector<Category>, std::string>> cases = {
+        {{unnamed, people}, "CATEGORIES:,People\r\n"},
+        {{people, unnamed}, "CATEGORIES:People,\r\n"},
+        {{people, unnamed, fx::kWork}, "CATEGORIES:People,,Work\r\n"},
+        {{unnamed}, "CATEGORIES:\r\n"},
+    };
+    for (const auto& [categories, line] : cases) {
+        Item item = fx::item(1, "x", 3);
+        item.categories = categories;
+        const std::vector<Item> items = {item};
+        EXPECT_NE(export_ics(items, fx::now()).find("\r\n" + line), std::string::npos) << line;
+    }
+}
+
 TEST(IcsUtcStamp, ConvertsToUtcAndDropsFractions) {
     EXPECT_EQ(ics_utc_stamp("2026-01-05T09:00:00+02:00"), "20260105T070000Z");
     EXPECT_EQ(ics_utc_stamp("2026-01-05T09:00:59.999-00:30"), "20260105T093059Z");

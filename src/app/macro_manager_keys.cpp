@@ -2,6 +2,7 @@
 
 #include "app/app.hpp"
 #include "app/list_moves.hpp"
+#include "app/saved_mode.hpp"
 #include "util/unicode.hpp"
 
 namespace zq {
@@ -38,13 +39,9 @@ Status App::handle_macro_manager_key(const KeyPress& key) {
     const bool within = macro_selection < macros.size();
 
     if (key.code == KeyCode::Enter) {
-        if (!within) return success();
-        // Opened without a screen to go back to (from the menu), the manager
-        // gives way to the main screen for the run.
-        const bool saved = manager_saved_mode.has_value();
-        const std::string name = macros[macro_selection].name;
-        ZQ_TRY_STATUS(start_macro(name));
-        if (!saved && mode.is<Mode::MacroManager>()) mode = Mode::View{};
+        // Without a saved screen (opened from the menu) the run goes to the
+        // main screen; `start_macro` sees to that.
+        if (within) return start_macro(std::string(macros[macro_selection].name));
     } else if (key.code == KeyCode::Insert || key.is_char(U'n')) {
         open_editor(EditorPurpose{EditorPurpose::MacroSource{std::nullopt}},
                     std::string(kMacroEditorTitle), "{" + new_macro_name(macros) + "}\n", true);
@@ -71,8 +68,7 @@ Status App::handle_macro_manager_key(const KeyPress& key) {
         mode = Mode::Confirm{"Delete macro “" + macro.name + "”?",
                              ConfirmAction{ConfirmAction::DeleteMacro{macro.id}}};
     } else if (key.code == KeyCode::Esc) {
-        mode = manager_saved_mode ? std::move(*manager_saved_mode) : Mode{Mode::View{}};
-        manager_saved_mode.reset();
+        mode = take_saved_mode(manager_saved_mode);
     }
     return success();
 }

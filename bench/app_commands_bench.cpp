@@ -15,40 +15,23 @@
 
 #include "app/app.hpp"
 #include "db/document.hpp"
+#include "support/bench_session.hpp"
 
 namespace {
 
 using namespace zq;
 
-void check(const Status& status) {
-    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
-}
+using bench::check;
 
 // Items with one to three categories each (a third of them in Calls, so the
 // Tasks view lists them), some with a when date and a numeric value.
 struct BenchSession {
-    std::filesystem::path folder;
+    bench::BenchFolder folder{"commands-bench"};
     std::optional<App> app;
 
     explicit BenchSession(int item_count) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zq-commands-bench-" + std::to_string(item_count) + "-" +
-                  std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder);
-        setenv("HOME", folder.c_str(), 1);
-        const std::string path = (folder / "bench.qdrl").string();
-        auto opened = Document::open(path);
-        if (!opened) throw std::runtime_error(opened.error().chain_text());
-        Document document = std::move(*opened);
-        fill(document, item_count);
-        auto created = App::create(std::move(document), path);
-        if (!created) throw std::runtime_error(created.error().chain_text());
-        app.emplace(std::move(*created));
-    }
-    ~BenchSession() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        app.emplace(
+            bench::start_session(folder, [&](Document& document) { fill(document, item_count); }));
     }
 
     static void fill(Document& document, int item_count) {

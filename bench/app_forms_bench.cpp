@@ -14,30 +14,28 @@
 
 #include "app/app.hpp"
 #include "db/document.hpp"
+#include "support/bench_session.hpp"
 
 namespace {
 
 using namespace zq;
 
-void check(const Status& status) {
-    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
-}
+using bench::check;
 
 // A session over `item_count` items on the All Items view: a third of them
 // dated, each filed into one or two of the default categories, and one rule
 // (a condition and an action) for the rule runs to evaluate.
 struct BenchSession {
-    std::filesystem::path folder;
+    bench::BenchFolder folder{"forms-bench"};
     std::optional<App> app;
 
     explicit BenchSession(int item_count) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zq-forms-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder);
-        setenv("HOME", folder.c_str(), 1);
-        auto opened = Document::open((folder / "bench.qdrl").string());
-        if (!opened) throw std::runtime_error(opened.error().chain_text());
-        Document document = std::move(*opened);
+        app.emplace(
+            bench::start_session(folder, [&](Document& document) { fill(document, item_count); }));
+        app->selected_row = app->items.size() / 2;
+    }
+
+    static void fill(Document& document, int item_count) {
         auto categories = document.list_categories();
         if (!categories) throw std::runtime_error(categories.error().chain_text());
 
@@ -69,16 +67,6 @@ struct BenchSession {
         check(connection.execute("COMMIT"));
         const Category* people = find_category_by_name(*categories, "People");
         check(document.save_category_rules(people->id, "priority>=4", "priority:5"));
-
-        auto created = App::create(std::move(document), (folder / "bench.qdrl").string());
-        if (!created) throw std::runtime_error(created.error().chain_text());
-        app.emplace(std::move(*created));
-        app->selected_row = app->items.size() / 2;
-    }
-    ~BenchSession() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

@@ -11,51 +11,36 @@
 
 #include "app/app.hpp"
 #include "db/document.hpp"
+#include "support/bench_session.hpp"
 
 namespace {
 
 using namespace zq;
 
-void check(const Status& status) {
-    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
-}
+using bench::check;
 
 // A document of `item_count` plain items and one macro `keys` that types
 // `key_count` keys meaning nothing on the main screen.
 struct BenchSession {
-    std::filesystem::path folder;
+    bench::BenchFolder folder{"macro-bench"};
     std::optional<App> app;
 
     BenchSession(int item_count, int key_count) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zq-macro-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder);
-        setenv("HOME", folder.c_str(), 1);
-        auto opened = Document::open((folder / "bench.qdrl").string());
-        if (!opened) throw std::runtime_error(opened.error().chain_text());
-        Document document = std::move(*opened);
-        auto& connection = document.connection();
-        check(connection.execute("BEGIN"));
-        const std::string now = "2026-12-26T09:00:00+00:00";
-        for (int index = 0; index < item_count; ++index) {
-            auto insert = connection.prepare(
-                "INSERT INTO items(text,note,priority,created_at,updated_at,sort_order) "
-                "VALUES(?1,'',3,?2,?2,?3)");
-            insert->bind_all("Item number " + std::to_string(index), now, index);
-            check(insert->run());
-        }
-        check(connection.execute("COMMIT"));
-        auto macro =
-            document.save_macro(std::nullopt, "keys", "{keys}" + std::string(key_count, 'x'), "");
-        if (!macro) throw std::runtime_error(macro.error().chain_text());
-        auto created = App::create(std::move(document), (folder / "bench.qdrl").string());
-        if (!created) throw std::runtime_error(created.error().chain_text());
-        app.emplace(std::move(*created));
-    }
-    ~BenchSession() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        app.emplace(bench::start_session(folder, [&](Document& document) {
+            auto& connection = document.connection();
+            check(connection.execute("BEGIN"));
+            const std::string now = "2026-12-26T09:00:00+00:00";
+            for (int index = 0; index < item_count; ++index) {
+                auto insert = connection.prepare(
+                    "INSERT INTO items(text,note,priority,created_at,updated_at,sort_order) "
+                    "VALUES(?1,'',3,?2,?2,?3)");
+                insert->bind_all("Item number " + std::to_string(index), now, index);
+                check(insert->run());
+            }
+            check(connection.execute("COMMIT"));
+            bench::checked(document.save_macro(std::nullopt, "keys",
+                                               "{keys}" + std::string(key_count, 'x'), ""));
+        }));
     }
 };
 

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the session benchmarks share: a scratch folder that is HOME while they
+// run, a document in it filled by the benchmark, and an App started on it.
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "app/app.hpp"
+#include "db/document.hpp"
+#include "util/error.hpp"
+
+namespace zq::bench {
+
+inline void check(const Status& status) {
+    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
+}
+
+template <typename T>
+T checked(Result<T> result) {
+    if (!result.ok()) throw std::runtime_error(result.error().chain_text());
+    return std::move(result).value();
+}
+
+// A fresh folder under the temporary folder, made HOME (so preferences come from
+// there) and removed with its contents at the end.
+class BenchFolder {
+public:
+    explicit BenchFolder(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() /
+                ("zq-" + name + "-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(path_);
+        setenv("HOME", path_.c_str(), 1);
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string document_path() const { return (path_ / "bench.qdrl").string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Opens the folder's document, lets `fill` write its rows, and starts a session.
+inline App start_session(const BenchFolder& folder, const std::function<void(Document&)>& fill) {
+    Document document = checked(Document::open(folder.document_path()));
+    fill(document);
+    return checked(App::create(std::move(document), folder.document_path()));
+}
+
+}  // namespace zq::bench

@@ -2,6 +2,7 @@
 
 #include "util/file_io.hpp"
 #include "util/quoted.hpp"
+#include "util/temporary_file.hpp"
 #include "util/unicode.hpp"
 
 #include <fcntl.h>
@@ -13,7 +14,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -31,6 +31,8 @@ constexpr std::array<std::string_view, 6> kThemes = {"classic", "mono",  "amber"
 constexpr std::array<std::string_view, 4> kDateFormats = {"iso", "us", "european", "long"};
 
 constexpr std::string_view kFileHeader = "# Zelvor Quandrel user preferences\n";
+
+constexpr const char* kNotARegularFile = "not a regular file";
 
 std::size_t first_invalid_utf8_offset(std::string_view text) {
     std::size_t offset = 0;
@@ -166,16 +168,33 @@ std::string toml_string(std::string_view text) {
 
 std::string_view toml_flag(bool flag) { return flag ? "true" : "false"; }
 
-Status write_and_flush(const std::filesystem::path& path, std::string_view content) {
-    ZQ_TRY(FileDescriptor file,
-           open_file(path.string(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-    ZQ_TRY_STATUS(write_all(file.get(), content));
-    // On disk before the rename, so a crash cannot leave an empty file in its place.
-    if (::fsync(file.get()) != 0) return Error(os_error_text(errno));
-    if (int error_number = file.close(); error_number != 0) {
-        return Error(os_error_text(error_number));
+// Where a save writes: the path itself, or the file a link there points to
+// (through a chain of links), so the link stays and its target is replaced.
+Result<std::filesystem::path> link_target(const std::filesystem::path& path) {
+    // The system's own limit on links followed in one lookup.
+    constexpr int kMaxLinks = 40;
+    std::filesystem::path current = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        std::error_code error;
+        std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) return Error(error.message());
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    return success();
+    return Error(os_error_text(ELOOP));
+}
+
+// The permission bits of the file being replaced: none when there is no file,
+// an error when what is there is not a regular file.
+Result<std::optional<unsigned>> replaced_file_mode(const std::filesystem::path& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::optional<unsigned>();
+        return Error(os_error_text(errno));
+    }
+    if (!S_ISREG(status.st_mode)) return Error(kNotARegularFile);
+    return std::optional<unsigned>(status.st_mode & 07777);
 }
 
 std::optional<std::string_view> environment_home() {
@@ -212,14 +231,22 @@ Result<LoadedPreferences> load_preferences() {
 }
 
 Result<AppPreferences> read_preferences_file(const std::filesystem::path& path) {
-    auto content = read_file_bytes(path.string());
-    if (!content) {
-        return std::move(content).error().context(
+    auto unreadable = [&](Error cause) {
+        return std::move(cause).context(
             fmt::format("could not read preferences from {}", path.string()));
+    };
+    // Opened without waiting, so a FIFO at the path cannot hold up the start.
+    auto file = open_file(path.string(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (!file) return unreadable(std::move(file).error());
+    struct stat status {};
+    if (::fstat(file->get(), &status) != 0) return unreadable(Error(os_error_text(errno)));
+    if (!S_ISREG(status.st_mode)) {
+        return Error::format("could not read {}", path.string()).with_cause(kNotARegularFile);
     }
+    auto content = read_all(file->get());
+    if (!content) return unreadable(std::move(content).error());
     if (auto offset = first_invalid_utf8_offset(*content); offset < content->size()) {
-        return Error::format("could not read preferences from {}", path.string())
-            .with_cause(fmt::format("invalid UTF-8 at byte {}", offset));
+        return unreadable(Error(fmt::format("invalid UTF-8 at byte {}", offset)));
     }
     auto parsed = parse_preferences_text(*content);
     if (!parsed) {
@@ -286,15 +313,37 @@ Status save_preferences(const AppPreferences& preferences, const std::filesystem
     // Written by hand: every value has passed validation, so this cannot fail.
     std::string content = preferences_file_text(preferences);
 
-    auto temporary = path;
-    temporary.replace_extension("toml.tmp");
-    if (auto written = write_and_flush(temporary, content); !written) {
-        return std::move(written).error().context(
-            fmt::format("could not write {}", temporary.string()));
+    // A link at the path keeps pointing where it did: its target is replaced.
+    auto target = link_target(path);
+    if (!target) {
+        return std::move(target).error().context(
+            fmt::format("could not replace {}", path.string()));
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        return Error(os_error_text(errno))
-            .context(fmt::format("could not replace {}", path.string()));
+    auto old_mode = replaced_file_mode(*target);
+    if (!old_mode) {
+        return std::move(old_mode).error().context(
+            fmt::format("could not replace {}", path.string()));
+    }
+
+    // A file of its own beside the target, so two programs saving at once never
+    // write into one file, and no link planted at its name is followed.
+    auto temporary = TemporaryFile::create_beside(target->string());
+    if (!temporary) {
+        // No temporary name to report: the file that could not be written is the target.
+        return std::move(temporary).error().context(
+            fmt::format("could not write {}", target->string()));
+    }
+    auto written = [&]() -> Status {
+        if (*old_mode) ZQ_TRY_STATUS(temporary->set_mode(**old_mode));
+        return temporary->write_and_sync(content);
+    }();
+    if (!written) {
+        return std::move(written).error().context(
+            fmt::format("could not write {}", temporary->path()));
+    }
+    if (auto renamed = temporary->rename_to(target->string()); !renamed) {
+        return std::move(renamed).error().context(
+            fmt::format("could not replace {}", path.string()));
     }
     return success();
 }

@@ -48,7 +48,8 @@ Result<LoadedPreferences> load_preferences_for_home(std::optional<std::string_vi
 // The same for the HOME of this process's environment.
 Result<LoadedPreferences> load_preferences();
 
-// Reads, parses and validates one preferences file.
+// Reads, parses and validates one preferences file. A path that is not a regular
+// file (a folder, a FIFO, a device) is refused without waiting on it.
 Result<AppPreferences> read_preferences_file(const std::filesystem::path& path);
 
 // The first failing check, in a fixed order, or success.
@@ -57,9 +58,12 @@ Status validate_preferences(const AppPreferences& preferences);
 // The whole file text as saved: a comment line, then one `key = value` line per field.
 std::string preferences_file_text(const AppPreferences& preferences);
 
-// Validates, creates the missing folders, writes "preferences.toml.tmp" beside the
-// target, flushes it to disk and renames it over the target, so a reader never sees
-// a half-written file.
+// Validates, creates the missing folders, writes a uniquely named temporary file
+// beside the target (created exclusively, never through a link, with the old file's
+// permission bits), flushes it to disk and renames it over the target, so a reader
+// never sees a half-written or missing file, also while another program saves. When
+// the path is a link, the file it points to is replaced; a target that is not a
+// regular file is refused.
 Status save_preferences(const AppPreferences& preferences, const std::filesystem::path& path);
 
 }  // namespace zq

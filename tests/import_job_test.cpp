@@ -87,5 +87,38 @@ TEST_F(ImportJob, UnreadableFilesEndWithTheErrorAndImportNothing) {
     EXPECT_EQ(item_texts("d.qdrl"), "");
 }
 
+TEST_F(ImportJob, CarriageReturnLineEndsGiveOneItemPerLine) {
+    write("mac.txt", "first\rsecond\r\rthird\r");
+    ProcessResult result = run({"d", "--import", "mac.txt"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, "Imported 3 item(s) into d.qdrl\n");
+    EXPECT_EQ(item_texts("d.qdrl"), "first|second|third");
+}
+
+TEST_F(ImportJob, AFileHoldingANulByteIsRefusedBeforeAnythingChanges) {
+    ASSERT_EQ(run({"d"}).exit_status, 0);
+    write("nul.txt", std::string("first\nsec\0ond\nthird\n", 20));
+    write("nul.ics", std::string("BEGIN:VTODO\nSUMMARY:x\0y\nEND:VTODO\n", 34));
+    for (const std::string file : {"nul.txt", "nul.ics"}) {
+        ProcessResult result = run({"d", "--import", file});
+        EXPECT_EQ(result.exit_status, 1) << file;
+        EXPECT_EQ(result.out, "") << file;
+        EXPECT_EQ(result.err,
+                  "Error: could not read " + file + "\n\nCaused by:\n    file holds a NUL byte\n");
+    }
+    EXPECT_EQ(item_texts("d.qdrl"), "");
+}
+
+TEST_F(ImportJob, ACalendarFoldInsideAUtf8CharacterReadsBackWhole) {
+    // "Gr\u00fc\u00dfe \u2014 caf\u00e9", folded by a writer that counts bytes.
+    write("fold.ics",
+          "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:Gr\xC3\r\n \xBC\xC3\x9F"
+          "e \xE2\x80\r\n \x94 caf\xC3\r\n\t\xA9\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    ProcessResult result = run({"d", "--import", "fold.ics"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.out, "Imported 1 item(s) into d.qdrl\n");
+    EXPECT_EQ(item_texts("d.qdrl"), "Gr\u00fc\u00dfe \u2014 caf\u00e9");
+}
+
 }  // namespace
 }  // namespace zq

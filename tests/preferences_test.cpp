@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zq {
@@ -248,12 +251,6 @@ TEST(Preferences, ReportsFilesThatCannotBeRead) {
     };
     const std::vector<Case> cases = {
         {"missing", [&] { return dir.path() / "missing.toml"; }, "No such file or directory"},
-        {"a folder",
-         [&] {
-             fs::create_directory(dir.path() / "folder.toml");
-             return dir.path() / "folder.toml";
-         },
-         "Is a directory"},
         {"not UTF-8",
          [&] {
              write_file(dir.path() / "latin1.toml", "theme = \"classic\"\n# caf\xe9\n");
@@ -317,7 +314,54 @@ TEST(Preferences, LoadsAnExistingFileAndItsErrors) {
     fs::remove(path);
     fs::create_directory(path);
     EXPECT_EQ(load_preferences_for_home(dir.path().string()).error().message(),
-              "could not read preferences from " + path.string());
+              "could not read " + path.string());
+}
+
+// Runs `body` in a child process that an alarm ends after a while, so a call
+// that blocks fails the test instead of hanging it. The child's exit status,
+// or -1 when it did not exit by itself.
+int run_in_child(const std::function<int()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(20);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(Preferences, APathThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    TempDir dir;
+    auto path = *preferences_path_for_home(dir.path().string());
+    fs::create_directories(path.parent_path());
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"a folder", [&] { fs::create_directory(path); }},
+        // Opening a FIFO for reading waits for a writer unless told not to.
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a FIFO",
+         [&] {
+             ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+             fs::create_symlink(dir.path() / "fifo", path);
+         }},
+        {"a link to a device", [&] { fs::create_symlink("/dev/null", path); }},
+    };
+    for (const auto& [name, prepare] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(path);
+        fs::remove_all(dir.path() / "fifo");
+        prepare();
+        const int outcome = run_in_child([&] {
+            auto loaded = load_preferences_for_home(dir.path().string());
+            if (loaded.ok()) return 1;
+            if (loaded.error().message() != "could not read " + path.string()) return 2;
+            if (loaded.error().causes() != std::vector<std::string>{"not a regular file"}) {
+                return 3;
+            }
+            return 0;
+        });
+        EXPECT_EQ(outcome, 0);
+    }
 }
 
 TEST(Preferences, SavesTheFileByteForByte) {
@@ -325,7 +369,8 @@ TEST(Preferences, SavesTheFileByteForByte) {
     auto path = dir.path() / "preferences.toml";
     ASSERT_TRUE(save_preferences(default_preferences(), path).ok());
     EXPECT_EQ(read_file(path), kDefaultFile);
-    EXPECT_FALSE(fs::exists(dir.path() / "preferences.toml.tmp"));
+    // Only the file itself is left: no temporary file beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
     // Characters that TOML strings must escape still read back as themselves.
     const std::vector<AppPreferences> records = {
@@ -398,25 +443,148 @@ TEST(Preferences, SavingReportsTheFailingStep) {
     EXPECT_EQ(status.error().message(), "could not create " + (dir.path() / "blocker").string());
     EXPECT_EQ(status.error().causes().size(), 1u);
 
-    // The temporary file cannot be written.
+    // The temporary file cannot be written: the path is a link into a folder
+    // that does not exist.
     auto path = dir.path() / "preferences.toml";
-    fs::create_directory(dir.path() / "preferences.toml.tmp");
+    fs::create_symlink("gone/preferences.toml", path);
     status = save_preferences(default_preferences(), path);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().message(),
-              "could not write " + (dir.path() / "preferences.toml.tmp").string());
-    EXPECT_EQ(status.error().causes(), std::vector<std::string>{"Is a directory"});
-    EXPECT_FALSE(fs::exists(path));
-    fs::remove(dir.path() / "preferences.toml.tmp");
+              "could not write " + (dir.path() / "gone/preferences.toml").string());
+    EXPECT_EQ(status.error().causes(), std::vector<std::string>{"No such file or directory"});
+    EXPECT_TRUE(fs::is_symlink(path));
+    fs::remove(path);
 
-    // The target is a folder that is not empty: the rename fails and the
-    // temporary file stays.
+    // The target is not a regular file: it is left alone and nothing is written.
     fs::create_directories(path / "inside");
     status = save_preferences(default_preferences(), path);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().message(), "could not replace " + path.string());
-    EXPECT_EQ(status.error().causes().size(), 1u);
-    EXPECT_EQ(read_file(dir.path() / "preferences.toml.tmp"), kDefaultFile);
+    EXPECT_EQ(status.error().causes(), std::vector<std::string>{"not a regular file"});
+    EXPECT_TRUE(fs::is_directory(path / "inside"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"blocker", "preferences.toml"}));
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST(Preferences, SavingKeepsThePermissionBitsOfTheOldFile) {
+    TempDir dir;
+    auto path = dir.path() / "preferences.toml";
+    write_file(path, kDefaultFile);
+    for (mode_t mode : {0600, 0640, 0444}) {
+        ::chmod(path.c_str(), mode);
+        ASSERT_TRUE(save_preferences(with([](auto& p) { p.theme = "nord"; }), path).ok());
+        EXPECT_EQ(mode_of(path), mode);
+    }
+    // A new file gets the usual bits of a new file.
+    const mode_t old_mask = ::umask(022);
+    fs::remove(path);
+    ASSERT_TRUE(save_preferences(default_preferences(), path).ok());
+    ::umask(old_mask);
+    EXPECT_EQ(mode_of(path), 0644u);
+}
+
+TEST(Preferences, SavingThroughALinkReplacesItsTarget) {
+    TempDir dir;
+    auto path = *preferences_path_for_home(dir.path().string());
+    fs::create_directories(path.parent_path());
+    fs::create_directories(dir.path() / "dotfiles");
+    auto target = dir.path() / "dotfiles" / "zq.toml";
+    write_file(target, kDefaultFile);
+    ::chmod(target.c_str(), 0600);
+    // A chain of two links, the first one relative to its own folder.
+    fs::create_symlink(target, dir.path() / "dotfiles" / "current.toml");
+    fs::create_symlink("../../dotfiles/current.toml", path);
+    auto record = with([](auto& p) { p.theme = "amber"; });
+    ASSERT_TRUE(save_preferences(record, path).ok());
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "dotfiles" / "current.toml"));
+    EXPECT_EQ(read_file(target), preferences_file_text(record));
+    EXPECT_EQ(mode_of(target), 0600u);
+    EXPECT_EQ(load_preferences_for_home(dir.path().string())->preferences, record);
+    // The temporary file was made beside the target, and nothing stays behind.
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir.path() / "dotfiles"), fs::directory_iterator()),
+        2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()),
+              1);
+
+    // A link that points nowhere yet gets its file.
+    fs::remove(target);
+    ASSERT_TRUE(save_preferences(default_preferences(), path).ok());
+    EXPECT_EQ(read_file(target), kDefaultFile);
+    EXPECT_TRUE(fs::is_symlink(path));
+}
+
+TEST(Preferences, APlantedLinkAtTheOldTemporaryNameIsNotFollowed) {
+    TempDir dir;
+    auto path = dir.path() / "preferences.toml";
+    auto victim = dir.path() / "victim";
+    write_file(victim, "keep me");
+    fs::create_symlink(victim, dir.path() / "preferences.toml.tmp");
+    ASSERT_TRUE(save_preferences(default_preferences(), path).ok());
+    EXPECT_EQ(read_file(victim), "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "preferences.toml.tmp"));
+    EXPECT_EQ(read_file(path), kDefaultFile);
+    EXPECT_FALSE(fs::is_symlink(path));
+}
+
+TEST(Preferences, TwoProgramsSavingAtOnceNeverLeaveAHalfWrittenOrMissingFile) {
+    TempDir dir;
+    auto path = dir.path() / "preferences.toml";
+    // Records of different lengths, so a mix of two writes cannot read as either.
+    const AppPreferences first = with([](auto& p) { p.theme = "nord"; });
+    const AppPreferences second = with([](auto& p) {
+        p.theme = "catppuccin-mocha";
+        p.date_format = "european";
+        p.item_marker = "◆";
+    });
+    ASSERT_TRUE(save_preferences(default_preferences(), path).ok());
+    constexpr int kSaves = 300;
+    std::vector<pid_t> children;
+    for (const AppPreferences* record : {&first, &second}) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0; i < kSaves; ++i) {
+                if (!save_preferences(*record, path).ok()) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    // The parent reads while the children save: every read finds a whole file.
+    std::size_t reads = 0;
+    std::size_t running = children.size();
+    std::vector<int> statuses(children.size(), -1);
+    while (running > 0) {
+        auto read = read_preferences_file(path);
+        ASSERT_TRUE(read.ok()) << read.error().chain_text();
+        EXPECT_TRUE(*read == default_preferences() || *read == first || *read == second);
+        ++reads;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            int status = 0;
+            if (statuses[i] == -1 && ::waitpid(children[i], &status, WNOHANG) == children[i]) {
+                statuses[i] = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{0, 0}));
+    EXPECT_GT(reads, 0u);
+    auto last = read_preferences_file(path);
+    ASSERT_TRUE(last.ok());
+    EXPECT_TRUE(*last == first || *last == second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
+#include "db/default_rows.hpp"
 #include "db/schema/migrate.hpp"
+#include "db/schema/schema_check.hpp"
 #include "db/sqlite/file_name.hpp"
 
 namespace zq {
@@ -22,10 +24,31 @@ bool file_has_content(const std::string& path) {
     return !error && size != 0;
 }
 
+// The pragmas that only concern this connection; none of them writes the file.
 Status set_connection_pragmas(sql::Connection& connection) {
     ZQ_TRY_STATUS(connection.execute("PRAGMA foreign_keys = ON"));
-    ZQ_TRY_STATUS(connection.execute("PRAGMA journal_mode = WAL"));
     return connection.execute("PRAGMA synchronous = NORMAL");
+}
+
+// Refuses a file of another program, migrates, checks the schema, seeds and,
+// for a file that existed, reads the settings: one transaction, so a file that
+// is refused or fails here stays byte for byte as it was.
+Result<std::optional<DocumentSettings>> make_ready(Document& document, bool existed) {
+    sql::Connection& connection = document.connection();
+    return sql::with_write_transaction(
+        connection, [&]() -> Result<std::optional<DocumentSettings>> {
+            ZQ_TRY(bool foreign, is_foreign_database(connection));
+            if (foreign) {
+                return Error::format("{} is not a Zelvor Quandrel document", document.path());
+            }
+            ZQ_TRY_STATUS(migrate_schema(connection));
+            ZQ_TRY_STATUS(check_schema_complete(connection));
+            ZQ_TRY_STATUS(seed_default_rows(connection));
+            if (!existed) return std::optional<DocumentSettings>{};
+            // The settings are only checked here; every operation reads them anew.
+            ZQ_TRY(DocumentSettings settings, document.load_settings());
+            return std::optional<DocumentSettings>{std::move(settings)};
+        });
 }
 
 }  // namespace
@@ -44,13 +67,17 @@ Result<Document> Document::open(const std::string& path) {
 
     Document document(path, std::move(connection).value(), !existed);
     ZQ_TRY_STATUS(set_connection_pragmas(document.connection_));
-    ZQ_TRY_STATUS(migrate_schema(document.connection_));
-    ZQ_TRY_STATUS(document.seed_defaults());
-    if (existed) {
-        // The settings are only checked here; every operation reads them anew.
-        ZQ_TRY(DocumentSettings settings, document.load_settings());
-        if (settings.backup_on_open) ZQ_TRY_STATUS(document.backup());
-    }
+    ZQ_TRY(std::optional<DocumentSettings> settings, make_ready(document, existed));
+    // Switching to write-ahead logging rewrites the header of a file that is
+    // not in that mode yet, so it waits until the file is known to be ours and
+    // ready.
+    ZQ_TRY_STATUS(document.connection_.execute("PRAGMA journal_mode = WAL"));
+    // When this connection renamed a table before the switch (the version-5
+    // migration does), SQLite refuses the first checkpoint after it with
+    // "database table is locked" unless a statement has read the file in
+    // between; this read is that statement.
+    ZQ_TRY_STATUS(document.connection_.execute("SELECT COUNT(*) FROM sqlite_master"));
+    if (settings && settings->backup_on_open) ZQ_TRY_STATUS(document.backup());
     return document;
 }
 

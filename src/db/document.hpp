@@ -29,7 +29,8 @@ class Document {
 public:
     // Opens or creates the file: connection set-up, schema migration, default
     // categories and views; for a file that existed, its settings are read and a
-    // backup is made when they ask for one.
+    // backup is made when they ask for one. A database of another program is
+    // refused, and a file that is refused or fails to open is left as it was.
     static Result<Document> open(const std::string& path);
 
     Document(Document&&) noexcept = default;
@@ -56,6 +57,10 @@ public:
 
     // The document path with ".bak" appended to the whole path text.
     std::string backup_path() const;
+    // The paths of the document's own files: the document, its log and shared
+    // memory (named after the path as given and after the file SQLite opened)
+    // and its backup. Some of them need not exist.
+    std::vector<std::string> own_file_paths() const;
     // Writes a consistent copy of the document to `backup_path()`, replacing what
     // is there; returns the backup path.
     Result<std::string> backup();

@@ -1,3 +1,4 @@
+#include "db/assignment_toggle.hpp"
 #include "db/document.hpp"
 
 namespace zq {
@@ -66,33 +67,39 @@ Status assign_pair(sql::Connection& connection, std::int64_t item_id, std::int64
 
 }  // namespace
 
-Status Document::toggle_assignment(std::int64_t item_id, std::int64_t category_id) {
+Status write_assignment_toggle(sql::Connection& connection, std::int64_t item_id,
+                               std::int64_t category_id) {
     ZQ_TRY(bool explicit_row,
-           pair_exists(connection_,
+           pair_exists(connection,
                        "SELECT EXISTS(SELECT 1 FROM item_categories WHERE item_id=?1 AND "
                        "category_id=?2 AND assignment='explicit')",
                        item_id, category_id));
     ZQ_TRY(bool excluded_row,
-           pair_exists(connection_,
+           pair_exists(connection,
                        "SELECT EXISTS(SELECT 1 FROM item_categories WHERE item_id=?1 AND "
                        "category_id=?2 AND assignment='excluded')",
                        item_id, category_id));
     ZQ_TRY(bool derived_row,
-           pair_exists(connection_,
+           pair_exists(connection,
                        "SELECT EXISTS(SELECT 1 FROM item_categories WHERE item_id=?1 AND "
                        "category_id=?2 AND assignment IN ('automatic','conditional'))",
                        item_id, category_id));
     if (excluded_row) {
         // Withdrawing the refusal lets every other row of the pair count again.
-        ZQ_TRY_STATUS(run_pair(connection_,
+        ZQ_TRY_STATUS(run_pair(connection,
                                "DELETE FROM item_categories WHERE item_id=?1 AND category_id=?2 "
                                "AND assignment='excluded'",
                                item_id, category_id));
     } else if (explicit_row || derived_row) {
-        ZQ_TRY_STATUS(exclude_pair(connection_, item_id, category_id));
+        ZQ_TRY_STATUS(exclude_pair(connection, item_id, category_id));
     } else {
-        ZQ_TRY_STATUS(assign_pair(connection_, item_id, category_id));
+        ZQ_TRY_STATUS(assign_pair(connection, item_id, category_id));
     }
+    return success();
+}
+
+Status Document::toggle_assignment(std::int64_t item_id, std::int64_t category_id) {
+    ZQ_TRY_STATUS(write_assignment_toggle(connection_, item_id, category_id));
     return apply_rules(item_id);
 }
 

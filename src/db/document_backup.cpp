@@ -1,63 +1,17 @@
 #include "db/document.hpp"
-#include "util/file_io.hpp"
+#include "util/temporary_file.hpp"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include <string>
 
 #include "db/sqlite/file_name.hpp"
 
 namespace zq {
 
 namespace {
-
-
-// A file of its own next to the backup, created exclusively so no link planted
-// there is followed; removed again unless it was renamed into place.
-class TemporaryFile {
-public:
-    // The file gets the permission bits of `mode_source` when those can be read.
-    static Result<TemporaryFile> create_next_to(const std::string& path,
-                                                const std::string& mode_source) {
-        std::string pattern = path + ".XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        int fd = mkstemp(name.data());
-        if (fd < 0) return Error(os_error_text(errno));
-        struct stat source_status {};
-        if (::stat(mode_source.c_str(), &source_status) == 0) {
-            (void)::fchmod(fd, source_status.st_mode & 07777);
-        }
-        ::close(fd);
-        return TemporaryFile(std::string(name.data()));
-    }
-    TemporaryFile(TemporaryFile&& other) noexcept : path_(std::move(other.path_)) {
-        other.path_.clear();
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-
-    const std::string& path() const { return path_; }
-    // Moves the file over `target`, which is replaced (a link there is not followed).
-    Status rename_to(const std::string& target) {
-        if (std::rename(path_.c_str(), target.c_str()) != 0) return Error(os_error_text(errno));
-        path_.clear();
-        return success();
-    }
-
-private:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    std::string path_;
-};
 
 // Copies every committed page of `source` into the file at `target_path` with
 // SQLite's online backup, which reads through the write-ahead log.
@@ -96,8 +50,16 @@ Result<std::string> Document::backup() {
     auto failure = [&](Error cause) {
         return std::move(cause).context(fmt::format("could not back up {} to {}", path_, target));
     };
-    auto temporary = TemporaryFile::create_next_to(target, path_);
+    // A file of its own beside the backup, so a link planted there is not
+    // followed; it takes the document's permission bits.
+    auto temporary = TemporaryFile::create_beside(target);
     if (!temporary) return failure(std::move(temporary).error());
+    struct stat document_status {};
+    if (::stat(path_.c_str(), &document_status) == 0) {
+        (void)temporary->set_mode(document_status.st_mode & 07777);
+    }
+    // SQLite opens the file by name; closing another descriptor later would drop its locks.
+    if (auto closed = temporary->close(); !closed) return failure(std::move(closed).error());
     auto copied = copy_database(connection_.handle(), temporary->path());
     if (!copied) return failure(std::move(copied).error());
     auto renamed = temporary->rename_to(target);

@@ -8,6 +8,7 @@
 #include "date/recurrence/recurrence.hpp"
 #include "db/document.hpp"
 #include "db/item_insert.hpp"
+#include "db/item_patch_write.hpp"
 #include "db/write_clock.hpp"
 #include "util/unicode.hpp"
 
@@ -69,46 +70,53 @@ Result<std::int64_t> Document::add_item(std::string_view text, const OffsetDateT
     return capture(*this, text, WriteClock(now));
 }
 
+Status write_item_patch(Document& document, std::int64_t id, const ItemPatch& patch,
+                        const DocumentSettings& settings) {
+    sql::Connection& connection = document.connection();
+    if (patch.text) {
+        const std::string text(trim(*patch.text));
+        if (text.empty()) return Error(kEmptyTextMessage);
+        ZQ_TRY_STATUS(update_column(
+            connection, "UPDATE items SET text=?1,updated_at=?2 WHERE id=?3", text, id));
+        // No row changed: there is no item to file (its rows would break the
+        // foreign keys), and the update stays a harmless no-op.
+        const bool item_exists = connection.changes() > 0;
+        if (settings.automatic_filing && item_exists)
+            ZQ_TRY_STATUS(document.auto_file_item(id, text));
+    }
+    if (patch.note) {
+        ZQ_TRY_STATUS(update_column(
+            connection, "UPDATE items SET note=?1,updated_at=?2 WHERE id=?3", *patch.note, id));
+    }
+    if (patch.priority) {
+        const std::int64_t priority = std::clamp<std::int64_t>(*patch.priority, 1, 5);
+        ZQ_TRY_STATUS(update_column(
+            connection, "UPDATE items SET priority=?1,updated_at=?2 WHERE id=?3", priority, id));
+    }
+    if (patch.when.present()) {
+        ZQ_TRY_STATUS(update_column(connection,
+                                    "UPDATE items SET when_at=?1,updated_at=?2 WHERE id=?3",
+                                    patch.when.value(), id));
+    }
+    if (patch.alarm.present()) {
+        ZQ_TRY_STATUS(update_column(connection,
+                                    "UPDATE items SET alarm_at=?1,updated_at=?2 WHERE id=?3",
+                                    patch.alarm.value(), id));
+    }
+    if (patch.recurrence) {
+        const std::string recurrence(trim(*patch.recurrence));
+        if (!recurrence.empty()) ZQ_TRY_STATUS(check_recurrence(document, id, patch, recurrence));
+        ZQ_TRY_STATUS(update_column(connection,
+                                    "UPDATE items SET recurrence=?1,updated_at=?2 WHERE id=?3",
+                                    recurrence, id));
+    }
+    return success();
+}
+
 Status Document::update_item(std::int64_t id, const ItemPatch& patch) {
     ZQ_TRY(DocumentSettings settings, load_settings());
-    ZQ_TRY_STATUS(sql::with_write_transaction(connection_, [&]() -> Status {
-        if (patch.text) {
-            const std::string text(trim(*patch.text));
-            if (text.empty()) return Error(kEmptyTextMessage);
-            ZQ_TRY_STATUS(update_column(
-                connection_, "UPDATE items SET text=?1,updated_at=?2 WHERE id=?3", text, id));
-            if (settings.automatic_filing) ZQ_TRY_STATUS(auto_file_item(id, text));
-        }
-        if (patch.note) {
-            ZQ_TRY_STATUS(update_column(connection_,
-                                        "UPDATE items SET note=?1,updated_at=?2 WHERE id=?3",
-                                        *patch.note, id));
-        }
-        if (patch.priority) {
-            const std::int64_t priority = std::clamp<std::int64_t>(*patch.priority, 1, 5);
-            ZQ_TRY_STATUS(update_column(connection_,
-                                        "UPDATE items SET priority=?1,updated_at=?2 WHERE id=?3",
-                                        priority, id));
-        }
-        if (patch.when.present()) {
-            ZQ_TRY_STATUS(update_column(connection_,
-                                        "UPDATE items SET when_at=?1,updated_at=?2 WHERE id=?3",
-                                        patch.when.value(), id));
-        }
-        if (patch.alarm.present()) {
-            ZQ_TRY_STATUS(update_column(connection_,
-                                        "UPDATE items SET alarm_at=?1,updated_at=?2 WHERE id=?3",
-                                        patch.alarm.value(), id));
-        }
-        if (patch.recurrence) {
-            const std::string recurrence(trim(*patch.recurrence));
-            if (!recurrence.empty()) ZQ_TRY_STATUS(check_recurrence(*this, id, patch, recurrence));
-            ZQ_TRY_STATUS(update_column(connection_,
-                                        "UPDATE items SET recurrence=?1,updated_at=?2 WHERE id=?3",
-                                        recurrence, id));
-        }
-        return success();
-    }));
+    ZQ_TRY_STATUS(sql::with_write_transaction(
+        connection_, [&]() -> Status { return write_item_patch(*this, id, patch, settings); }));
     // The value is set after the commit, through the numeric category's own rules.
     if (patch.value.present()) ZQ_TRY_STATUS(set_numeric_value(id, patch.value.value()));
     return apply_rules(id);

@@ -71,6 +71,27 @@ Result<std::optional<std::int64_t>> default_numeric_category(sql::Connection& co
     return std::optional<std::int64_t>{id};
 }
 
+// The numeric category whose number the item shows as its value: the first of
+// its value rows holding a number, in the order item loading gives them (by
+// category name without regard to case). None when no row holds a number or
+// that row's category is not numeric.
+Result<std::optional<std::int64_t>> shown_value_category(sql::Connection& connection,
+                                                         std::int64_t item_id) {
+    ZQ_TRY(auto statement,
+           connection.prepare("SELECT c.id,c.kind='numeric' FROM item_values v JOIN categories c "
+                              "ON c.id=v.category_id WHERE v.item_id=?1 AND v.numeric_value IS "
+                              "NOT NULL ORDER BY c.name COLLATE NOCASE LIMIT 1"));
+    statement.bind(1, item_id);
+    ZQ_TRY(bool found, statement.step());
+    if (!found)
+        return std::optional<std::int64_t>{};
+    ZQ_TRY(bool numeric, statement.column_bool(1));
+    if (!numeric)
+        return std::optional<std::int64_t>{};
+    ZQ_TRY(std::int64_t id, statement.column_int64(0));
+    return std::optional<std::int64_t>{id};
+}
+
 }  // namespace
 
 Result<std::vector<Category>> Document::list_categories() {
@@ -152,11 +173,11 @@ Status Document::set_category_value(std::int64_t item_id, std::int64_t category_
     if (number) {
         if (kind != numeric_word)
             return Error("numeric values require a numeric category");
+        if (date)
+            return Error("date values require a date category");
         // NaN would sort and aggregate as nothing sensible; infinities are kept.
         if (std::isnan(*number))
             return Error("numeric category value must be a number");
-        if (date)
-            return Error("date values require a date category");
     } else if (date) {
         if (kind != date_word)
             return Error("date values require a date category");
@@ -193,7 +214,12 @@ Status Document::set_category_value(std::int64_t item_id, std::int64_t category_
 }
 
 Status Document::set_numeric_value(std::int64_t item_id, std::optional<double> number) {
-    ZQ_TRY(auto category_id, default_numeric_category(connection(), item_id));
+    // The category of the shown value first, so an edit or a clear always changes
+    // what the item shows, also with numbers in several numeric categories.
+    ZQ_TRY(auto category_id, shown_value_category(connection(), item_id));
+    if (!category_id) {
+        ZQ_TRY(category_id, default_numeric_category(connection(), item_id));
+    }
     if (!category_id) {
         return Error("a numeric category is required before setting a numeric value");
     }

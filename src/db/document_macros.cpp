@@ -68,16 +68,13 @@ Result<std::int64_t> Document::save_macro(std::optional<std::int64_t> id, std::s
         return *id;
     }
 
-    std::int64_t sort_order = 0;
-    {
-        ZQ_TRY(auto next_order,
-               connection_.prepare("SELECT COALESCE(MAX(sort_order),-1)+1 FROM macros"));
-        ZQ_TRY_STATUS(next_order.step_row());
-        ZQ_TRY(sort_order, next_order.column_int64(0));
-    }
-    ZQ_TRY(auto insert, connection_.prepare("INSERT INTO macros(name,source,key_binding,"
-                                            "sort_order) VALUES(?1,?2,?3,?4)"));
-    insert.bind_all(trimmed_name, source, trimmed_binding, sort_order);
+    // The database computes the next position itself (the first macro gets 0), so
+    // a stored order that is a real number or the largest integer leaves room above it.
+    ZQ_TRY(auto insert,
+           connection_.prepare("INSERT INTO macros(name,source,key_binding,sort_order) "
+                               "VALUES(?1,?2,?3,(SELECT COALESCE(MAX(sort_order),-1)+1 FROM "
+                               "macros))"));
+    insert.bind_all(trimmed_name, source, trimmed_binding);
     ZQ_TRY_STATUS(insert.run());
     return connection_.last_insert_rowid();
 }

@@ -1,3 +1,4 @@
+#include "db/default_rows.hpp"
 #include "db/document.hpp"
 
 #include <cstdint>
@@ -81,17 +82,20 @@ Status insert_default_views(sql::Connection& connection) {
 
 }  // namespace
 
+Status seed_default_rows(sql::Connection& connection) {
+    ZQ_TRY(bool no_categories, table_is_empty(connection, "SELECT COUNT(*) FROM categories"));
+    if (no_categories) ZQ_TRY_STATUS(insert_default_categories(connection));
+    ZQ_TRY(bool no_views, table_is_empty(connection, "SELECT COUNT(*) FROM views"));
+    if (no_views) ZQ_TRY_STATUS(insert_default_views(connection));
+    // A title of its own, such as a preset's, stays.
+    ZQ_TRY(auto title, connection.prepare("INSERT OR IGNORE INTO meta(key, value) "
+                                          "VALUES('title', 'Zelvor Quandrel')"));
+    return title.run();
+}
+
 Status Document::seed_defaults() {
-    return sql::with_write_transaction(connection_, [&]() -> Status {
-        ZQ_TRY(bool no_categories, table_is_empty(connection_, "SELECT COUNT(*) FROM categories"));
-        if (no_categories) ZQ_TRY_STATUS(insert_default_categories(connection_));
-        ZQ_TRY(bool no_views, table_is_empty(connection_, "SELECT COUNT(*) FROM views"));
-        if (no_views) ZQ_TRY_STATUS(insert_default_views(connection_));
-        // A title of its own, such as a preset's, stays.
-        ZQ_TRY(auto title, connection_.prepare("INSERT OR IGNORE INTO meta(key, value) "
-                                               "VALUES('title', 'Zelvor Quandrel')"));
-        return title.run();
-    });
+    return sql::with_write_transaction(connection_,
+                                       [&]() -> Status { return seed_default_rows(connection_); });
 }
 
 }  // namespace zq

@@ -1,5 +1,7 @@
 #include "db/item_insert.hpp"
 
+#include <limits>
+
 namespace zq {
 
 DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
@@ -13,10 +15,14 @@ DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
     return phrase;
 }
 
-Result<std::int64_t> largest_item_sort_order(sql::Connection& connection) {
-    ZQ_TRY(auto query, connection.prepare("SELECT COALESCE(MAX(sort_order),0) FROM items"));
+Result<std::optional<std::int64_t>> largest_item_sort_order(sql::Connection& connection,
+                                                            std::int64_t room) {
+    ZQ_TRY(auto query, connection.prepare("SELECT CASE WHEN typeof(m)='integer' AND m<=?1 THEN m "
+                                          "END FROM (SELECT COALESCE(MAX(sort_order),0) AS m "
+                                          "FROM items)"));
+    query.bind_all(std::numeric_limits<std::int64_t>::max() - room);
     ZQ_TRY_STATUS(query.step_row());
-    return query.column_int64(0);
+    return query.column_optional_int64(0);
 }
 
 Result<std::int64_t> insert_captured_item(Document& document, std::string_view text,

@@ -16,9 +16,12 @@ namespace zq {
 // The settings that reading a date phrase takes from the document's settings.
 DatePhraseSettings date_phrase_settings(const DocumentSettings& settings);
 
-// The largest manual sort order of any item (the trash counts), 0 without items;
-// a new item goes one above it.
-Result<std::int64_t> largest_item_sort_order(sql::Connection& connection);
+// The largest manual sort order of any item (the trash counts), 0 without items,
+// when it is an integer that leaves room for `room` more above it; none when it
+// is not (a real number, a text, or too close to the largest integer), and the
+// new items then take their order from the database's own arithmetic.
+Result<std::optional<std::int64_t>> largest_item_sort_order(sql::Connection& connection,
+                                                            std::int64_t room);
 
 // Inserts one captured item (its text already trimmed, its when date read) at
 // the given sort order, or without one one above the largest, computed by the

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "util/numbers.hpp"
 
 namespace zq {
@@ -32,8 +30,6 @@ public:
     Result<double> expression(int depth) {
         ZQ_TRY(double value, term(depth));
         while (true) {
-            std::size_t before = pos_;
-            skip_space();
             if (peek('+')) {
                 ++pos_;
                 ZQ_TRY(double rhs, term(depth));
@@ -43,7 +39,6 @@ public:
                 ZQ_TRY(double rhs, term(depth));
                 value -= rhs;
             } else {
-                pos_ = before;
                 return value;
             }
         }
@@ -55,8 +50,6 @@ private:
     Result<double> term(int depth) {
         ZQ_TRY(double value, factor(depth));
         while (true) {
-            std::size_t before = pos_;
-            skip_space();
             if (peek('*')) {
                 ++pos_;
                 ZQ_TRY(double rhs, factor(depth));
@@ -66,19 +59,20 @@ private:
                 ZQ_TRY(double rhs, factor(depth));
                 value /= rhs;  // IEEE division: x/0 is an infinity (or NaN for 0/0)
             } else {
-                pos_ = before;
                 return value;
             }
         }
     }
 
+    // Whitespace is skipped only here, before a factor: an operator or a closing
+    // parenthesis must follow its operand directly, so "2 + 3" is no expression
+    // while "2+ 3" is.
     Result<double> factor(int depth) {
         skip_space();
         if (peek('(')) {
             if (depth >= kMaxNesting) return Error("numeric expression is nested too deeply");
             ++pos_;
             ZQ_TRY(double value, expression(depth + 1));
-            skip_space();
             if (!peek(')')) return Error("missing closing parenthesis");
             ++pos_;
             return value;
@@ -136,7 +130,8 @@ std::string format_macro_number(double value) {
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     double whole = std::trunc(value);
     if (std::abs(value - whole) < std::numeric_limits<double>::epsilon()) {
-        return fmt::format("{:.0f}", whole);
+        // The shortest writer, so 1e23 reads as 1 and 23 zeros, not its binary expansion.
+        return format_double(whole);
     }
     return format_double(value);
 }

@@ -74,10 +74,42 @@ Result<double> parse_f64(std::string_view text) {
 std::string format_double(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buffer[400];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    // The shortest digits that read back as the same double come from the
+    // scientific form ("-d.ddde+XX"); they are then laid out in plain notation.
+    // (The fixed form writes the exact binary expansion of large numbers, so 1e23
+    // would come out as 99999999999999991611392.)
+    char buffer[64];
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (error != std::errc()) return std::to_string(value);
-    return std::string(buffer, end);
+    std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
+    std::string out;
+    if (scientific.front() == '-') {
+        out += '-';
+        scientific.remove_prefix(1);
+    }
+    const std::size_t e = scientific.find('e');
+    std::string digits;
+    for (char c : scientific.substr(0, e)) {
+        if (c != '.') digits += c;
+    }
+    const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
+    // Digits before the decimal point: exponent + 1 (zero or less: a leading "0.").
+    const long point = static_cast<long>(exponent) + 1;
+    const long count = static_cast<long>(digits.size());
+    if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else if (point >= count) {
+        out += digits;
+        out.append(static_cast<std::size_t>(point - count), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(point));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
 }
 
 }  // namespace zq

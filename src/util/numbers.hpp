@@ -55,8 +55,9 @@ inline Result<std::int64_t> parse_i64(std::string_view text) { return parse_inte
 // exponent, or inf/infinity/nan in any case. Overflow gives infinity, underflow zero.
 Result<double> parse_f64(std::string_view text);
 
-// The shortest text that reads back as the same double, in plain notation;
-// "-0" for negative zero, "NaN", "inf" and "-inf" for the non-finite values.
+// The shortest digits that read back as the same double, in plain notation
+// (1e23 is 1 and 23 zeros); "-0" for negative zero, "NaN", "inf" and "-inf" for the non-finite
+// values.
 std::string format_double(double value);
 
 }  // namespace zq

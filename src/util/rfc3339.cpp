@@ -36,28 +36,39 @@ std::string format_rfc3339(const OffsetDateTime& time) {
 
 namespace {
 
+// Reads the text left to right the way the date library's RFC 3339 parser does,
+// with its messages: a field or separator missing at the end is "premature end
+// of input", a wrong character "input contains invalid characters", a field
+// outside its range "input is out of range", and text after a complete
+// date-time "trailing input".
 class Reader {
 public:
     explicit Reader(std::string_view text) : text_(text) {}
 
-    bool digits(std::size_t count, int& out) {
-        if (pos_ + count > text_.size()) return false;
+    // Exactly `count` ASCII digits.
+    Status digits(std::size_t count, int& out) {
+        if (text_.size() - pos_ < count) return Error(kDateTooShort);
         int value = 0;
         for (std::size_t i = 0; i < count; ++i) {
             char c = text_[pos_ + i];
-            if (c < '0' || c > '9') return false;
+            if (c < '0' || c > '9') return Error(kDateInvalid);
             value = value * 10 + (c - '0');
         }
         pos_ += count;
         out = value;
-        return true;
+        return success();
     }
-    bool literal(char c) {
-        if (pos_ < text_.size() && text_[pos_] == c) {
-            ++pos_;
-            return true;
-        }
-        return false;
+    // A field of `count` digits that must lie in [low, high].
+    Status field(std::size_t count, int low, int high, int& out) {
+        ZQ_TRY_STATUS(digits(count, out));
+        if (out < low || out > high) return Error(kDateOutOfRange);
+        return success();
+    }
+    Status literal(char c) {
+        if (at_end()) return Error(kDateTooShort);
+        if (text_[pos_] != c) return Error(kDateInvalid);
+        ++pos_;
+        return success();
     }
     char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
     void advance() { ++pos_; }
@@ -68,52 +79,60 @@ private:
     std::size_t pos_ = 0;
 };
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 Result<OffsetDateTime> parse_rfc3339(std::string_view text) {
-    auto invalid = [&] { return Error::format("invalid RFC 3339 date-time {}", std::string(text)); };
     Reader reader(text);
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!reader.digits(4, year) || !reader.literal('-') || !reader.digits(2, month) ||
-        !reader.literal('-') || !reader.digits(2, day)) {
-        return invalid();
-    }
+    ZQ_TRY_STATUS(reader.digits(4, year));
+    ZQ_TRY_STATUS(reader.literal('-'));
+    ZQ_TRY_STATUS(reader.field(2, 1, 12, month));
+    ZQ_TRY_STATUS(reader.literal('-'));
+    ZQ_TRY_STATUS(reader.field(2, 1, 31, day));
+    if (reader.at_end()) return Error(kDateTooShort);
     char separator = reader.peek();
-    if (separator != 'T' && separator != 't' && separator != ' ') return invalid();
+    if (separator != 'T' && separator != 't' && separator != ' ') return Error(kDateInvalid);
     reader.advance();
-    if (!reader.digits(2, hour) || !reader.literal(':') || !reader.digits(2, minute) ||
-        !reader.literal(':') || !reader.digits(2, second)) {
-        return invalid();
-    }
+    ZQ_TRY_STATUS(reader.field(2, 0, 23, hour));
+    ZQ_TRY_STATUS(reader.literal(':'));
+    ZQ_TRY_STATUS(reader.field(2, 0, 59, minute));
+    ZQ_TRY_STATUS(reader.literal(':'));
+    // 60 is a leap second, which the clock cannot hold; it is refused below.
+    ZQ_TRY_STATUS(reader.field(2, 0, 60, second));
     std::int64_t fraction_ns = 0;
-    if (reader.literal('.')) {
+    if (reader.peek() == '.') {
+        reader.advance();
+        if (reader.at_end()) return Error(kDateTooShort);
+        if (!is_digit(reader.peek())) return Error(kDateInvalid);
         int digit_count = 0;
-        while (reader.peek() >= '0' && reader.peek() <= '9') {
+        while (is_digit(reader.peek())) {
             if (digit_count < 9) fraction_ns = fraction_ns * 10 + (reader.peek() - '0');
             ++digit_count;
             reader.advance();
         }
-        if (digit_count == 0) return invalid();
         for (int i = digit_count; i < 9; ++i) fraction_ns *= 10;
     }
     int offset_seconds = 0;
-    if (reader.literal('Z') || reader.literal('z')) {
-        offset_seconds = 0;
+    if (reader.peek() == 'Z' || reader.peek() == 'z') {
+        reader.advance();
     } else {
+        if (reader.at_end()) return Error(kDateTooShort);
         char sign = reader.peek();
-        if (sign != '+' && sign != '-') return invalid();
+        if (sign != '+' && sign != '-') return Error(kDateInvalid);
         reader.advance();
         int offset_hours = 0, offset_minutes = 0;
-        if (!reader.digits(2, offset_hours) || !reader.literal(':') ||
-            !reader.digits(2, offset_minutes) || offset_hours > 23 || offset_minutes > 59) {
-            return invalid();
-        }
+        ZQ_TRY_STATUS(reader.digits(2, offset_hours));
+        ZQ_TRY_STATUS(reader.literal(':'));
+        ZQ_TRY_STATUS(reader.field(2, 0, 59, offset_minutes));
+        if (offset_hours > 23) return Error(kDateOutOfRange);
         offset_seconds = (offset_hours * 60 + offset_minutes) * 60 * (sign == '-' ? -1 : 1);
     }
-    if (!reader.at_end()) return invalid();
+    if (!reader.at_end()) return Error(kDateTrailing);
     date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
                              date::day{static_cast<unsigned>(day)}};
-    if (!ymd.ok() || hour > 23 || minute > 59 || second > 59) return invalid();
+    if (!ymd.ok() || second > 59) return Error(kDateOutOfRange);
     // Digits beyond the clock's microseconds are dropped.
     LocalTime local = LocalTime{date::local_days{ymd}.time_since_epoch()} + hours{hour} +
                       minutes{minute} + seconds{second} +

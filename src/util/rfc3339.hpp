@@ -12,8 +12,15 @@ namespace zq {
 // fewest that hold it), and the offset as +HH:MM or -HH:MM (never "Z").
 std::string format_rfc3339(const OffsetDateTime& time);
 
+// The messages of the date and time readers, as the date library words them.
+inline constexpr const char* kDateTooShort = "premature end of input";
+inline constexpr const char* kDateInvalid = "input contains invalid characters";
+inline constexpr const char* kDateOutOfRange = "input is out of range";
+inline constexpr const char* kDateTrailing = "trailing input";
+
 // Strict RFC 3339: date, "T" (or "t" or a blank), time with optional fraction,
-// and "Z" or a numeric offset, which is kept.
+// and "Z" or a numeric offset, which is kept. A text that does not read fails
+// with one of the four messages above.
 Result<OffsetDateTime> parse_rfc3339(std::string_view text);
 
 // The current local time as stored text.

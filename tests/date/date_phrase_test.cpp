@@ -237,5 +237,32 @@ TEST(DatePhrase, PlacesTheWallClockTimeInTheLocalZoneAcrossClockChanges) {
     }
 }
 
+TEST(DatePhrase, PlacesTheWallClockTimeInAZoneWestOfUtcAcrossClockChanges) {
+    // New York: 2:00 becomes 3:00 on 8 March 2026 (-05:00 to -04:00), and 2:00
+    // becomes 1:00 again on 1 November 2026 (-04:00 to -05:00).
+    ScopedTimeZone zone("America/New_York");
+    const DatePhraseSettings settings;
+    const OffsetDateTime before_spring = local_at(2026, 3, 7, 12, 0);
+    const OffsetDateTime before_autumn = local_at(2026, 10, 31, 12, 0);
+    const std::vector<std::pair<OffsetDateTime, PhraseCase>> cases = {
+        {before_spring, {"today", "2026-03-07T09:00:00-05:00"}},
+        {before_spring, {"tomorrow", "2026-03-08T09:00:00-04:00"}},
+        {before_spring, {"tomorrow at 2:30am", std::nullopt}},
+        {before_spring, {"tomorrow at 1:59am", "2026-03-08T01:59:00-05:00"}},
+        {before_spring, {"tomorrow at 3:00am", "2026-03-08T03:00:00-04:00"}},
+        {before_spring, {"in 2 days", "2026-03-09T09:00:00-04:00"}},
+        {before_autumn, {"today", "2026-10-31T09:00:00-04:00"}},
+        // The repeated hour takes the earlier instant.
+        {before_autumn, {"tomorrow at 1:30am", "2026-11-01T01:30:00-04:00"}},
+        {before_autumn, {"tomorrow at 2am", "2026-11-01T02:00:00-05:00"}},
+        {before_autumn, {"tomorrow", "2026-11-01T09:00:00-05:00"}},
+        {before_autumn, {"2026-07-04", "2026-07-04T09:00:00-04:00"}},
+        {before_autumn, {"2027-01-06", "2027-01-06T09:00:00-05:00"}},
+    };
+    for (const auto& [now, row] : cases) {
+        EXPECT_EQ(parse_natural_datetime(row.text, settings, now), row.expected) << row.text;
+    }
+}
+
 }  // namespace
 }  // namespace zq

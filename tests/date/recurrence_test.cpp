@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "date/recurrence/recurrence.hpp"
@@ -110,14 +111,44 @@ TEST(NextOccurrence, ReportsBadTextsAndDatesOutOfRange) {
 
 TEST(NextOccurrence, ReadsTheStoredDateBeforeTheRecurrence) {
     ScopedTimeZone zone("UTC");
-    for (const char* stored : {"not-a-date", "2026-01-05", "2026-02-30T09:00:00+00:00", ""}) {
-        const std::string reader_message = parse_rfc3339(stored).error().message();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "premature end of input"},
+        {"2026-01-05", "premature end of input"},
+        {"not-a-date", "input contains invalid characters"},
+        {"2026-01-05T09:00:00+00:00 ", "trailing input"},
+        {"2026-02-30T09:00:00+00:00", "input is out of range"},
+        {"2026-01-05T25:00:00+00:00", "input is out of range"},
+    };
+    for (const auto& [stored, message] : cases) {
         for (const char* recurrence : {"daily", "biweekly"}) {
             auto next = next_occurrence(stored, recurrence);
             ASSERT_FALSE(next.ok());
-            EXPECT_EQ(next.error().message(), reader_message) << stored << " / " << recurrence;
+            EXPECT_EQ(next.error().message(), message) << stored << " / " << recurrence;
         }
     }
+}
+
+TEST(NextOccurrence, KeepsTheWallClockTimeAcrossNewYorkClockChanges) {
+    // A zone west of UTC: -05:00 to -04:00 on 8 March 2026 at 2:00, back on
+    // 1 November 2026 at 2:00.
+    ScopedTimeZone zone("America/New_York");
+    expect_steps({
+        {"2026-03-07T09:00:00-05:00", "daily", "2026-03-08T09:00:00-04:00"},
+        {"2026-03-01T09:00:00-05:00", "weekly", "2026-03-08T09:00:00-04:00"},
+        {"2026-02-08T09:00:00-05:00", "monthly", "2026-03-08T09:00:00-04:00"},
+        {"2026-10-31T09:00:00-04:00", "daily", "2026-11-01T09:00:00-05:00"},
+        {"2026-10-27T21:00:00-04:00", "weekly", "2026-11-03T21:00:00-05:00"},
+        {"2025-11-01T09:00:00-04:00", "yearly", "2026-11-01T09:00:00-05:00"},
+        // The repeated hour of the autumn change takes the earlier instant, also
+        // from the later one.
+        {"2026-10-31T01:30:00-04:00", "daily", "2026-11-01T01:30:00-04:00"},
+        {"2025-11-02T01:30:00-05:00", "every 52 weeks", "2026-11-01T01:30:00-04:00"},
+        // A time skipped by the spring change moves forward by the gap's length.
+        {"2026-03-07T02:30:00-05:00", "daily", "2026-03-08T03:30:00-04:00"},
+        {"2026-02-08T02:00:00-05:00", "monthly", "2026-03-08T03:00:00-04:00"},
+        // Late in the evening the local date runs a day behind UTC.
+        {"2026-03-07T23:30:00-05:00", "daily", "2026-03-08T23:30:00-04:00"},
+    });
 }
 
 TEST(NextOccurrence, KeepsTheWallClockTimeAcrossBerlinClockChanges) {

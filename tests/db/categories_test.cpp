@@ -70,7 +70,7 @@ TEST_F(CategoriesTest, TextInTheParentColumnIsAConversionError) {
 }
 
 enum class Target { New, Tasks, Missing };
-enum class Parent { None, Self, Calls, People };
+enum class Parent { None, Self, Calls, People, Grandchild };
 
 struct SaveCheckCase {
     const char* label;
@@ -104,6 +104,8 @@ TEST_P(SaveCategoryChecks, FailWithTheirMessageInOrderAndChangeNothing) {
         parent = id_of("Calls");
     if (param.parent == Parent::People)
         parent = id_of("People");
+    if (param.parent == Parent::Grandchild)
+        parent = insert_category("Ann", id_of("Calls"));  // Tasks > Calls > Ann
 
     auto before = doc().list_categories();
     auto saved = doc().save_category(id, param.name, parent, param.kind, "", false);
@@ -138,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCheckCase{"ValuesBeforeCycle", Target::Tasks, "Tasks", "numeric", Parent::Calls, true,
                       "remove the category's values before changing its kind"},
         SaveCheckCase{"UnderOwnChild", Target::Tasks, "Tasks", "standard", Parent::Calls, false,
-                      "category hierarchy would contain a cycle"}),
+                      "category hierarchy would contain a cycle"},
+        SaveCheckCase{"UnderOwnGrandchild", Target::Tasks, "Tasks", "standard",
+                      Parent::Grandchild, false, "category hierarchy would contain a cycle"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CategoriesTest, NewCategoryIsTrimmedAndSortsAfterEveryOther) {

@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedValueCase{"DateOnStandard", 0, std::nullopt, "2026-03-01T09:00:00+01:00",
                          "date values require a date category"},
         RefusedValueCase{"NaN", 2, std::numeric_limits<double>::quiet_NaN(), std::nullopt,
-                         "numeric category value must be a number"}),
+                         "numeric category value must be a number"},
+        // The kinds decide first; NaN is refused only where a number would be stored.
+        RefusedValueCase{"NaNOnStandard", 0, std::numeric_limits<double>::quiet_NaN(), std::nullopt,
+                         "numeric values require a numeric category"},
+        RefusedValueCase{"NaNAndDateOnNumeric", 2, std::numeric_limits<double>::quiet_NaN(),
+                         "2026-03-01T09:00:00+01:00", "date values require a date category"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(CategoryValuesTest, MissingCategoryIsTheNoRowError) {
@@ -148,6 +153,30 @@ TEST_F(CategoryValuesTest, NumericValueGoesToTheFirstAssignedNumericCategory) {
     ASSERT_TRUE(doc().set_numeric_value(other, std::nullopt).ok());
     EXPECT_EQ(query_int("SELECT COUNT(*) FROM item_values WHERE item_id=" + std::to_string(other)),
               0);
+}
+
+TEST_F(CategoryValuesTest, NumericValueGoesWhereTheShownValueComesFrom) {
+    clear_categories();
+    // Zed has the lower id, Apple the name that comes first: the item shows Apple's number.
+    exec("INSERT INTO categories(id,name,kind) VALUES(1,'Zed','numeric'),(3,'apple','numeric')");
+    ASSERT_TRUE(doc().set_category_value(item_, 1, 5.0, std::nullopt).ok());
+    ASSERT_TRUE(doc().set_category_value(item_, 3, 2.0, std::nullopt).ok());
+    auto shown = [&]() { return doc().load_item(item_).value().value().value; };
+    ASSERT_EQ(shown(), 2.0);
+
+    ASSERT_TRUE(doc().set_numeric_value(item_, 9.0).ok());
+    EXPECT_EQ(shown(), 9.0);
+    EXPECT_EQ(query_int("SELECT COUNT(*) FROM item_values WHERE category_id=1 AND numeric_value=5"),
+              1);
+    // Clearing removes the shown number; the next one shows.
+    ASSERT_TRUE(doc().set_numeric_value(item_, std::nullopt).ok());
+    EXPECT_EQ(shown(), 5.0);
+    ASSERT_TRUE(doc().set_numeric_value(item_, std::nullopt).ok());
+    EXPECT_EQ(shown(), std::nullopt);
+    EXPECT_EQ(value_rows(), 0);
+    // Without a shown number the value goes to the lowest-id assigned numeric category.
+    ASSERT_TRUE(doc().set_numeric_value(item_, 4.0).ok());
+    EXPECT_EQ(query_int("SELECT category_id FROM item_values"), 1);
 }
 
 TEST_F(CategoryValuesTest, NumericValueNeedsANumericCategory) {

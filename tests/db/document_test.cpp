@@ -146,22 +146,86 @@ TEST(DocumentOpen, BadStoredSettingsRefuseTheOpen) {
     }
 }
 
-TEST(DocumentOpen, OlderDocumentWithBadSettingsStaysMigratedAndSeeded) {
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The items table of the first schema.
+const std::string kFirstItemsTable =
+    "CREATE TABLE items (id INTEGER PRIMARY KEY, text TEXT NOT NULL, note TEXT NOT NULL "
+    "DEFAULT '', priority INTEGER NOT NULL DEFAULT 3, when_at TEXT, done_at TEXT, alarm_at "
+    "TEXT, numeric_value REAL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL, "
+    "sort_order INTEGER NOT NULL DEFAULT 0, discarded INTEGER NOT NULL DEFAULT 0);";
+
+// A file that the open refuses or fails on is left byte for byte as it was:
+// the migration, the seeding and the switch of the log mode all wait for the
+// checks.
+TEST(DocumentOpen, RefusedAndFailingFilesStayAsTheyWere) {
+    struct Case {
+        const char* name;
+        bool from_document;  // start from a current document, else from an empty file
+        std::string setup;
+        std::string message;  // "{}" stands for the path
+    };
+    const Case cases[] = {
+        {"foreign", false,
+         "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+         "INSERT INTO meta VALUES ('document.week_start', 'monday');",
+         "{} is not a Zelvor Quandrel document"},
+        {"older with bad settings", false,
+         kFirstItemsTable +
+             std::string("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                         "INSERT INTO meta VALUES ('document.week_start', 'Monday');"),
+         "unsupported WeekStart \"Monday\""},
+        {"version lowered to 3", true, "PRAGMA user_version = 3;",
+         "table item_values already exists"},
+        {"no items table", true, "DROP TABLE items;",
+         "document schema is incomplete: items has no column recurrence"},
+        {"newer without a table", true, "PRAGMA user_version = 7; DROP TABLE rule_conflicts;",
+         "document schema is incomplete: no table rule_conflicts"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("doc.qdrl");
+        if (c.from_document) open_ok(path);
+        {
+            auto connection = open_raw(path);
+            ASSERT_TRUE(connection.execute(c.setup).ok()) << c.name;
+        }
+        const std::string before = file_bytes(path);
+        ASSERT_FALSE(before.empty()) << c.name;
+        auto opened = Document::open(path);
+        ASSERT_FALSE(opened.ok()) << c.name;
+        std::string message = c.message;
+        if (auto brace = message.find("{}"); brace != std::string::npos) {
+            message.replace(brace, 2, path);
+        }
+        EXPECT_EQ(opened.error().report(), "Error: " + message) << c.name;
+        EXPECT_EQ(file_bytes(path), before) << c.name;
+    }
+}
+
+TEST(DocumentOpen, AnOlderDocumentIsMigratedAndSeededInOneGo) {
     TempDir dir;
     const std::string path = dir.file("old.qdrl");
     {
         auto connection = open_raw(path);
         ASSERT_TRUE(connection
-                        .execute("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                 "INSERT INTO meta VALUES ('document.week_start', 'Monday');")
+                        .execute(kFirstItemsTable +
+                                 "INSERT INTO items(text, created_at, updated_at) "
+                                 "VALUES ('kept', 'x', 'x');")
                         .ok());
     }
-    auto opened = Document::open(path);
-    ASSERT_FALSE(opened.ok());
-    EXPECT_EQ(opened.error().message(), "unsupported WeekStart \"Monday\"");
-    auto connection = open_raw(path);
-    EXPECT_EQ(query_int(connection, "PRAGMA user_version"), 5);
-    EXPECT_EQ(query_int(connection, "SELECT COUNT(*) FROM categories"), 8);
+    Document document = open_ok(path);
+    // The first checkpoint after the migration works (nothing has read the file
+    // since the open).
+    EXPECT_TRUE(document.checkpoint().ok());
+    EXPECT_FALSE(document.created());
+    EXPECT_EQ(query_int(document.connection(), "PRAGMA user_version"), 5);
+    EXPECT_EQ(query_int(document.connection(), "SELECT COUNT(*) FROM categories"), 8);
+    EXPECT_EQ(query_text(document.connection(), "SELECT text FROM items"), "kept");
+    EXPECT_EQ(query_text(document.connection(), "PRAGMA journal_mode"), "wal");
 }
 
 TEST(DocumentOpen, LenientBooleansAndMetaDefaults) {

@@ -123,10 +123,20 @@ TEST_F(ItemEdit, RecurrenceOfAMissingItemIsTheNoRowError) {
 }
 
 TEST_F(ItemEdit, AMissingItemChangesNothing) {
-    ItemPatch patch;
-    patch.text = "other";
-    EXPECT_TRUE(document->update_item(id + 100, patch).ok());
-    EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM items"), 1);
+    const std::string rows =
+        "SELECT (SELECT group_concat(id||text||updated_at) FROM items)||'/'||"
+        "(SELECT COUNT(*) FROM item_categories)";
+    const auto before = document.text_of(rows);
+    // Also a text that match phrases would file: there is no item to file.
+    for (const char* text : {"other", "call the plumber"}) {
+        ItemPatch patch;
+        patch.text = text;
+        patch.note = "n";
+        patch.priority = 1;
+        auto status = document->update_item(id + 100, patch);
+        EXPECT_TRUE(status.ok()) << text << ": " << status.error().chain_text();
+        EXPECT_EQ(document.text_of(rows), before) << text;
+    }
 }
 
 TEST_F(ItemEdit, FilingOffLeavesAutomaticRowsAlone) {

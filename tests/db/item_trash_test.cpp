@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/scratch_document.hpp"
@@ -70,6 +72,27 @@ TEST(ItemTrash, SettingsThatDoNotLoadStopADiscardButNotARestore) {
     EXPECT_EQ(status.error().message(), "unsupported TrashPolicy \"never\"");
     ASSERT_TRUE(document->discard_items({item}, false).ok());
     EXPECT_EQ(discarded(document, item), 0);
+}
+
+// Whether the document's own file (not its write-ahead log) holds the bytes.
+bool main_file_holds(ScratchDocument& document, const std::string& bytes) {
+    std::ifstream in(document.path(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return content.find(bytes) != std::string::npos;
+}
+
+TEST(ItemTrash, CloseMaintenanceCheckpointsUnderEveryPolicy) {
+    for (const char* policy : {"on-demand", "on-close"}) {
+        SCOPED_TRACE(policy);
+        ScratchDocument document;
+        document.set_meta("document.trash_policy", policy);
+        const std::string marker = std::string("written only to the log, ") + policy;
+        document.insert_item(marker);
+        ASSERT_FALSE(main_file_holds(document, marker));
+        ASSERT_TRUE(document->close_maintenance().ok());
+        // The checkpoint copied the logged pages into the document's file.
+        EXPECT_TRUE(main_file_holds(document, marker));
+    }
 }
 
 TEST(ItemTrash, CloseMaintenanceEmptiesTheTrashOnlyUnderOnClose) {

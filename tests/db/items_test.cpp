@@ -234,12 +234,22 @@ protected:
 };
 
 TEST_F(ItemCountsTest, DueAlarmsAreOpenLiveAndNotLater) {
-    auto count = doc().count_due_alarms("2026-03-01T10:00:00+01:00");
-    ASSERT_TRUE(count.ok());
-    EXPECT_EQ(*count, 2);
-    EXPECT_EQ(*doc().count_due_alarms("2026-01-01T00:00:00+01:00"), 0);
-    // The clock's current time is well after every alarm of the fixture.
-    EXPECT_EQ(*doc().count_due_alarms(), 3);
+    // Open, live alarms at 09:00, 10:00 and 10:00:01; the done and the discarded
+    // one at 09:00 never count.
+    const std::vector<std::pair<std::string, std::int64_t>> cases = {
+        {"2026-01-01T00:00:00+01:00", 0},
+        {"2026-03-01T08:59:59+01:00", 0},
+        {"2026-03-01T09:00:00+01:00", 1},
+        {"2026-03-01T09:59:59+01:00", 1},
+        {"2026-03-01T10:00:00+01:00", 2},
+        {"2026-03-01T10:00:01+01:00", 3},
+        {"2027-01-01T00:00:00+01:00", 3},
+    };
+    for (const auto& [now, expected] : cases) {
+        auto count = doc().count_due_alarms(now);
+        ASSERT_TRUE(count.ok()) << count.error().chain_text();
+        EXPECT_EQ(*count, expected) << now;
+    }
 }
 
 TEST_F(ItemCountsTest, MatchingItemsCountLiveItemsOnly) {

@@ -98,6 +98,22 @@ TEST_F(MacrosTest, ListFollowsSortOrderThenId) {
     EXPECT_EQ(rows("SELECT sort_order FROM macros WHERE name = 'e'"), (Rows{{"3"}}));
 }
 
+TEST_F(MacrosTest, ANewMacroGoesAboveAnOddStoredOrder) {
+    // Orders written by other programs need not be small integers.
+    execute("INSERT INTO macros(id, name, source, sort_order) VALUES(1, 'a', '{a}', 2.5)");
+    std::int64_t b = save_ok(std::nullopt, "b", "{b}");
+    EXPECT_EQ(rows("SELECT typeof(sort_order) || ':' || sort_order FROM macros WHERE id = " +
+                   std::to_string(b)),
+              (Rows{{"real:3.5"}}));
+    execute("UPDATE macros SET sort_order = 9223372036854775807 WHERE id = " + std::to_string(b));
+    std::int64_t c = save_ok(std::nullopt, "c", "{c}");
+    EXPECT_EQ(rows("SELECT typeof(sort_order) FROM macros WHERE id = " + std::to_string(c)),
+              (Rows{{"real"}}));
+    std::vector<std::string> names;
+    for (const auto& macro : list_ok()) names.push_back(macro.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(MacrosTest, NameAndBindingAreTrimmedButTheSourceIsKeptWhole) {
     const std::string source = "  \n{Report}\n\t{DOWN}\r\n  ";
     std::int64_t id = save_ok(std::nullopt, " \u00a0Report\t", source, "  {CtlA} \n");

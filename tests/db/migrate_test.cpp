@@ -109,6 +109,13 @@ const Rows kCurrentIndexes = {{"idx_item_categories_category", "item_categories"
                               {"idx_items_done", "items"},
                               {"idx_items_when", "items"}};
 
+// The migration as the opening of a document runs it: inside one write
+// transaction, rolled back when it fails.
+Status migrate_in_transaction(sql::Connection& connection) {
+    return sql::with_write_transaction(connection,
+                                       [&]() -> Status { return migrate_schema(connection); });
+}
+
 class MigrateTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -119,7 +126,7 @@ protected:
     void run(const char* fixture_sql) { ASSERT_TRUE(connection.execute(fixture_sql).ok()); }
 
     void migrate() {
-        auto migrated = migrate_schema(connection);
+        auto migrated = migrate_in_transaction(connection);
         ASSERT_TRUE(migrated.ok()) << migrated.error().message();
     }
 
@@ -341,6 +348,22 @@ TEST_F(MigrateTest, Version3FileGainsMacrosAndTheVersion5Tables) {
               (Rows{{""}, {"every week"}}));
 }
 
+TEST_F(MigrateTest, AFailureInALaterStepUndoesTheEarlierOnes) {
+    run(kVersion1Tables);
+    run(kVersion2Additions);
+    run(kSomeItems);
+    run("INSERT INTO item_categories VALUES (2, 1, 'bogus');");
+    auto migrated = migrate_in_transaction(connection);
+    ASSERT_FALSE(migrated.ok());
+    // The steps to versions 3 and 4 went with the failing rebuild.
+    EXPECT_EQ(query_int(connection, "PRAGMA user_version"), 2);
+    EXPECT_EQ(column_names(connection, "items").back(), "discarded");
+    EXPECT_EQ(query_int(connection,
+                        "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                        "('macros', 'macro_variables', 'item_values')"),
+              0);
+}
+
 class Version4Test : public MigrateTest {
 protected:
     void SetUp() override {
@@ -405,7 +428,7 @@ TEST_F(Version4Test, TakenNamesGiveNumericValueThenTheFirstFreeNumber) {
                                               "INSERT INTO categories(name) VALUES ") +
                                   c.taken_names)
                         .ok());
-        ASSERT_TRUE(migrate_schema(fresh).ok()) << c.expected;
+        ASSERT_TRUE(migrate_in_transaction(fresh).ok()) << c.expected;
         EXPECT_EQ(query_text(fresh, "SELECT name FROM categories WHERE kind = 'numeric'"),
                   c.expected);
         EXPECT_EQ(query_int(fresh, "SELECT COUNT(*) FROM item_values"), 2) << c.expected;
@@ -443,7 +466,7 @@ TEST_F(Version4Test, BlankAssignRulesStopAndActionsCountAsRunForMembers) {
 
 TEST_F(Version4Test, UnknownAssignmentWordFailsAndLeavesVersion4) {
     run("INSERT INTO item_categories VALUES (2, 1, 'bogus');");
-    auto migrated = migrate_schema(connection);
+    auto migrated = migrate_in_transaction(connection);
     ASSERT_FALSE(migrated.ok());
     EXPECT_NE(migrated.error().message().find("CHECK constraint failed"), std::string::npos)
         << migrated.error().message();
@@ -457,7 +480,7 @@ TEST_F(Version4Test, FailureAfterTheRebuildLeavesACleanVersion4FileThatMigratesL
         "INSERT INTO view_columns(view_id, field, heading) VALUES (1, 'value', 'V');"
         "CREATE TRIGGER refuse_new_categories BEFORE INSERT ON categories "
         "BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
-    auto migrated = migrate_schema(connection);
+    auto migrated = migrate_in_transaction(connection);
     ASSERT_FALSE(migrated.ok());
     EXPECT_EQ(migrated.error().message(), "injected failure");
     EXPECT_EQ(query_int(connection, "PRAGMA user_version"), 4);

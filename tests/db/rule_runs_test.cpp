@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <string>
 #include <vector>
 
 #include "support/rule_fixture.hpp"
@@ -46,15 +49,42 @@ TEST_F(RuleRuns, ExecuteTakesMoreIdsThanSqliteTakesVariables) {
     EXPECT_EQ(*result, (RuleExecution{40000, 1}));
 }
 
+// Records the text of every statement the connection starts.
+int record_statement(unsigned, void* context, void*, void* sql) {
+    static_cast<std::vector<std::string>*>(context)->push_back(static_cast<const char*>(sql));
+    return 0;
+}
+
 TEST_F(RuleRuns, TheRunRowDeleteUsesTheKey) {
-    auto plan = doc().connection().prepare(
-        "EXPLAIN QUERY PLAN DELETE FROM rule_action_runs WHERE rule_id IN (SELECT id FROM "
-        "category_rules) AND item_id=?1");
-    ASSERT_TRUE(plan.ok());
-    std::string details;
-    while (*plan->step()) details += *plan->column_text(3) + "\n";
-    EXPECT_NE(details.find("INDEX sqlite_autoindex_rule_action_runs_1 (rule_id=? AND item_id=?)"), std::string::npos)
-        << details;
+    const auto home = insert_category("Home");
+    add_rule(home, "", "priority", "1");
+    const auto item = insert_item("calm");
+    assign(item, home);
+    // The statements `execute_rules` runs, as it runs them.
+    std::vector<std::string> statements;
+    sqlite3* handle = doc().connection().handle();
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, record_statement, &statements);
+    auto result = doc().execute_rules({item}, now);
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    ASSERT_TRUE(result.ok()) << result.error().chain_text();
+
+    std::size_t deletes = 0;
+    for (const std::string& sql : statements) {
+        if (!sql.starts_with("DELETE FROM rule_action_runs")) continue;
+        ++deletes;
+        auto plan = doc().connection().prepare_uncached("EXPLAIN QUERY PLAN " + sql);
+        ASSERT_TRUE(plan.ok()) << sql;
+        std::string details;
+        while (*plan->step()) details += *plan->column_text(3) + "\n";
+        EXPECT_NE(details.find("INDEX sqlite_autoindex_rule_action_runs_1 (rule_id=? AND "
+                               "item_id=?)"),
+                  std::string::npos)
+            << sql << "\n"
+            << details;
+        EXPECT_EQ(details.find("SCAN rule_action_runs"), std::string::npos) << sql << "\n"
+                                                                            << details;
+    }
+    EXPECT_GT(deletes, 0u);
 }
 
 TEST_F(RuleRuns, AllLiveItemsAreRunAndTrashedOnesLeftAlone) {

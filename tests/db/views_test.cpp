@@ -6,11 +6,14 @@
 #include "db/view_specs.hpp"
 #include "model/view/column_spec_text.hpp"
 #include "model/view/section_spec_text.hpp"
+#include "sqlite_probe.hpp"
 #include "view_fixture.hpp"
 
 namespace zq {
 namespace {
 
+using testing_support::query_rows;
+using testing_support::Rows;
 using testing_support::ViewDocument;
 
 class Views : public ViewDocument {
@@ -154,6 +157,39 @@ TEST_F(Views, SaveRefusesBadInputWithItsMessage) {
     EXPECT_EQ(names().size(), 6u);
 }
 
+TEST_F(Views, WithTwoFaultsTheFirstCheckWins) {
+    struct Case {
+        std::string name;
+        std::string kind;
+        std::string sort_key;
+        std::string filter;
+        std::string columns;
+        std::string sections;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {" ", "List", "manual", "", "", "", "view name cannot be empty"},
+        {"V", "List", "Manual", "", "", "", "unsupported view kind"},
+        {"V", "list", "Manual", "priority >", "", "", "unsupported view sort key"},
+        {"V", "list", "manual", "priority >", "colour", "", "invalid view filter"},
+        {"V", "list", "manual", "", "colour", "|open", "unknown view column colour"},
+        {"V", "list", "numeric[Nothing]", "", "", "|open", "section heading cannot be empty"},
+        {"V", "list", "numeric[Nothing]", "", "date[Nowhere]:10", "",
+         "sort category Nothing does not exist"},
+        {"V", "list", "numeric[Tasks]", "", "numeric[Tasks]:10", "",
+         "sort category Tasks is standard, not numeric"},
+        {"all items", "list", "manual", "", "date[Nowhere]:10", "",
+         "UNIQUE constraint failed: views.name"},
+    };
+    for (const auto& c : cases) {
+        auto saved = document().save_view(std::nullopt, c.name, c.kind, "", c.sort_key, true,
+                                          c.filter, c.columns, c.sections);
+        ASSERT_FALSE(saved.ok()) << c.message;
+        EXPECT_EQ(saved.error().message(), c.message);
+    }
+    EXPECT_EQ(names().size(), 6u);
+}
+
 TEST_F(Views, FailedSaveLeavesTheViewAsItWas) {
     auto id = save("Money", "manual", "item:30", "Open|open");
     ASSERT_TRUE(id.ok());
@@ -165,16 +201,47 @@ TEST_F(Views, FailedSaveLeavesTheViewAsItWas) {
     EXPECT_TRUE(document().connection().in_autocommit());
 }
 
+// Every stored row of every view, to show that a failed save wrote nothing.
+Rows all_view_rows(Document& document) {
+    Rows rows;
+    for (const char* table : {"views", "view_columns", "view_sections"}) {
+        for (auto& row : query_rows(document.connection(),
+                                    std::string("SELECT * FROM ") + table + " ORDER BY 1")) {
+            row.insert(row.begin(), table);
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
 TEST_F(Views, NamesAreUniqueWithoutRegardToCase) {
-    auto saved = save("all items");
-    ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(names().size(), 6u);
+    ASSERT_TRUE(save("Money", "manual", "item", "Open|open").ok());
+    const Rows before = all_view_rows(document());
+    for (const std::string name : {"all items", " MONEY "}) {
+        auto saved = save(name, "when", "item:10,when", "Done|done");
+        ASSERT_FALSE(saved.ok()) << name;
+        EXPECT_EQ(saved.error().message(), "UNIQUE constraint failed: views.name") << name;
+        EXPECT_EQ(all_view_rows(document()), before) << name;
+    }
+    // Renaming a view to another one's name fails the same way.
+    auto renamed = save("Tasks", "when", "item", "", view_named("Money").id);
+    ASSERT_FALSE(renamed.ok());
+    EXPECT_EQ(renamed.error().message(), "UNIQUE constraint failed: views.name");
+    EXPECT_EQ(all_view_rows(document()), before);
+    EXPECT_TRUE(document().connection().in_autocommit());
 }
 
 TEST_F(Views, SaveWithAnIdThatNamesNoViewFails) {
-    auto saved = save("Ghost", "manual", "item", "", 999);
-    EXPECT_FALSE(saved.ok());
-    EXPECT_EQ(names().size(), 6u);
+    const Rows before = all_view_rows(document());
+    // The columns of a view that does not exist break the foreign key; also the
+    // standard columns of a blank text.
+    for (const std::string columns : {"item", ""}) {
+        auto saved = save("Ghost", "manual", columns, "Open|open", 999);
+        ASSERT_FALSE(saved.ok()) << columns;
+        EXPECT_EQ(saved.error().message(), "FOREIGN KEY constraint failed") << columns;
+        EXPECT_EQ(all_view_rows(document()), before) << columns;
+    }
+    EXPECT_TRUE(document().connection().in_autocommit());
 }
 
 TEST_F(Views, TheLastViewCannotBeDeleted) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "macro_test_run.hpp"
@@ -48,13 +50,39 @@ TEST(MacroCommands, KeyCommandsRepeatUpToTenThousand) {
     EXPECT_EQ(runner->instruction_count(), 3u);  // the command, the end of the frame, the end
 }
 
-TEST(MacroCommands, MinimumArgumentCounts) {
+// Source of one command with `count` arguments, each a variable that is never
+// defined, so a command that gets enough arguments fails on something else.
+std::string command_with(std::string_view word, std::size_t count) {
+    std::string source = "{m}{" + std::string(word);
+    for (std::size_t i = 0; i < count; ++i) source += ";%U" + std::to_string(i);
+    return source + "}";
+}
+
+TEST(MacroCommands, EveryWordWithAMinimumRefusesOneArgumentLess) {
+    const std::vector<std::pair<std::string_view, std::size_t>> minimums = {
+        {"IF", 2},        {"LET", 2},      {"FOR", 5},       {"FIND", 4},   {"TYPE", 1},
+        {"IFEQ", 3},      {"IFNOTEQ", 3},  {"CALL", 1},      {"GOTO", 1},   {"BRANCH", 1},
+        {"LABEL", 1},     {"ONERROR", 1},  {"ONBREAK", 1},   {"APPEND", 2}, {"LENGTH", 2},
+        {"LEFTSTR", 3},   {"RIGHTSTR", 3}, {"MIDSTR", 4},    {"ALERT", 2},  {"LARGEBOX", 1},
+        {"INPUTTEXT", 2}, {"INPUTCAT", 2}, {"INPUTFILE", 2}, {"GETKEY", 1}, {"IFKEY", 1},
+        {"SELECTION", 1}, {"ROLLMENU", 5}, {"BRIXAMENU", 4},
+    };
+    for (const auto& [word, minimum] : minimums) {
+        std::string message = "error: {" + std::string(word) + "} requires at least " +
+                              std::to_string(minimum) + " argument(s)";
+        EXPECT_EQ(run_macro({command_with(word, minimum - 1)}), message) << word;
+        EXPECT_EQ(run_macro({command_with(word, minimum)}).find("requires at least"),
+                  std::string::npos)
+            << word;
+    }
+    // Words without a minimum run with no argument at all.
+    for (std::string_view word :
+         {"RETURN", "QUIT", "CLEAR", "UNDEF", "DEFSTR", "DEFINT", "DEFFLOAT", "SPEED", "COMMENT",
+          "DEBUGON", "DEBUGOFF", "WINDOWSON", "WINDOWSOFF", "WINDOWSUPD"}) {
+        EXPECT_EQ(run_macro({command_with(word, 0)}), "finished") << word;
+    }
     expect_runs({
-        {"{m}{ALERT;Done}", "error: {ALERT} requires at least 2 argument(s)"},
-        {"{m}{FOR;%I;1;3;1}", "error: {FOR} requires at least 5 argument(s)"},
-        {"{m}{IF;1}", "error: {IF} requires at least 2 argument(s)"},
         {"{m}{type}", "error: {TYPE} requires at least 1 argument(s)"},
-        {"{m}{ROLLMENU;T;P;1;x}", "error: {ROLLMENU} requires at least 5 argument(s)"},
         {"{m}{Nope;1}", "error: unknown macro command {NOPE}"},
     });
 }
@@ -67,6 +95,11 @@ TEST(MacroCommands, VariablesAndValues) {
         {"{m}{LET;%Q;\"%X\"}{LARGEBOX;%Q}", "box Macro|%X / finished"},
         {"{m}{LET;%Q;\"  two  words  \"}{LARGEBOX;%Q}", "box Macro|  two  words   / finished"},
         {"{m}{LET;%Q;Total: %X}{LARGEBOX;%Q}", "box Macro|Total: %X / finished"},
+        // Whitespace only before a factor: "2 + 3" is no expression and stays text.
+        {"{m}{LET;%%a;2 + 3}{LARGEBOX;%%A}", "box Macro|2 + 3 / finished"},
+        {"{m}{LET;%%a;2+ 3}{LARGEBOX;%%A}", "box Macro|5 / finished"},
+        {"{m}{LET;%%a;(2 )}{LARGEBOX;%%A}", "box Macro|(2 ) / finished"},
+        {"{m}{LET;%%a;1e23}{LARGEBOX;%%A}", "box Macro|100000000000000000000000 / finished"},
         {"{m}{LET;X;1}", "error: macro variable \u201cX\u201d must begin with % or %%"},
         {"{m}{LARGEBOX;%NONE}", "error: undefined macro variable \u201c%NONE\u201d"},
         {"{m}{LET;%A;x}{DEFSTR;%A;%B}{DEFINT;%C}{DEFFLOAT;%D}{LENGTH;%L;%A}{LENGTH;%M;%B}"
@@ -121,6 +154,18 @@ TEST(MacroCommands, ClearAndUndef) {
     });
 }
 
+TEST(MacroCommands, ClearAllEmptiesOnlyTheCurrentFramesLocals) {
+    // The callee's CLEAR;all empties its own locals and every global; the
+    // caller's locals survive it.
+    EXPECT_EQ(run_macro({"{main}{CALL;sub}", "{sub}{LET;%B;3}{CLEAR;all}{LARGEBOX;%B}"}),
+              "error: undefined macro variable \u201c%B\u201d");
+    EXPECT_EQ(run_macro({"{main}{LET;%A;1}{LET;%%G;2}{CALL;sub}{LARGEBOX;%A}{LARGEBOX;%%G}",
+                         "{sub}{CLEAR;All}"}),
+              "box Macro|1 / error: undefined macro variable \u201c%%G\u201d");
+    EXPECT_EQ(run_macro({"{main}{LET;%A;1}{CALL;sub}{LARGEBOX;%A}", "{sub}{UNDEF;ALL}"}),
+              "box Macro|1 / finished");
+}
+
 TEST(MacroCommands, Conditions) {
     expect_runs({
         {"{m}{LET;%N;12}{IF;%N>=10;done}no{LABEL;done}", "finished"},
@@ -140,6 +185,14 @@ TEST(MacroCommands, Conditions) {
         {"{m}{LET;%A;1}{IF;(%A=1);x}no{LABEL;x}", "finished"},
         {"{m}{DEFSTR;%A}{IF;%A=;x}no{LABEL;x}", "finished"},
         {"{m}{IF;1/0=1/0;x}no{LABEL;x}", "finished"},
+        {"{m}{IF;-1/0<>-1/0;x}no{LABEL;x}", "n / o / finished"},
+        // "1 + 1" is no numeric expression, so the sides compare as texts.
+        {"{m}{IF;1 + 1=2;x}no{LABEL;x}", "n / o / finished"},
+        {"{m}{IF;1+1=2;x}no{LABEL;x}", "finished"},
+        {"{m}{IF;((2 ));x}", "error: missing closing parenthesis"},
+        {"{m}{IF;(2 )+1;x}", "error: missing closing parenthesis"},
+        // IF drops one pair of parentheses around the whole condition first.
+        {"{m}{IF;(2 );x}no{LABEL;x}", "finished"},
         {"{m}{IF;abc;x}", "error: \u201cabc\u201d is not numeric"},
         {"{m}{IF;%NONE=1;x}", "error: undefined macro variable \u201c%NONE\u201d"},
         {"{m}{IF;1;nowhere}", "error: label \u201cnowhere\u201d does not exist"},
@@ -246,6 +299,13 @@ TEST(MacroCommands, Menus) {
               "menu T|P|One>a / finished");
     EXPECT_EQ(run_macro({"{m}{ROLLMENU;%NONE;P;1;One;a}"}),
               "error: undefined macro variable \u201c%NONE\u201d");
+    // The count is read first, then the choices, then the title and the prompt.
+    EXPECT_EQ(run_macro({"{m}{ROLLMENU;%T;%P;%C;One;a}"}),
+              "error: undefined macro variable \u201c%C\u201d");
+    EXPECT_EQ(run_macro({"{m}{ROLLMENU;%T;%P;1;%L;a}"}),
+              "error: undefined macro variable \u201c%T\u201d");
+    EXPECT_EQ(run_macro({"{m}{ROLLMENU;T;%P;1;One;a}"}),
+              "error: undefined macro variable \u201c%P\u201d");
     EXPECT_EQ(run_macro({"{m}{BRIXAMENU;2;Add;adds one;Go;Del;deletes;Del2}{LABEL;del2}x"
                          "{LABEL;go}"},
                         {"go"}),

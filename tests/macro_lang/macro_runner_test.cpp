@@ -89,7 +89,9 @@ TEST(MacroRunner, StopsEndlessRecursionAtTheFrameLimit) {
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().message(), "macro call depth exceeded 64");
     EXPECT_EQ(runner.frame_count(), 64u);
-    EXPECT_EQ(run_macro({"{r}{GOTO;r}"}, {}, {}).substr(0, 6), "error:");
+    // GOTO removes its frame before it calls, so it never reaches the frame limit.
+    EXPECT_EQ(run_macro({"{r}{GOTO;r}"}, {}, {}),
+              "error: macro stopped after 100,000 instructions (possible infinite loop)");
 }
 
 TEST(MacroRunner, ErrorHandlerCatchesAndTheFailedMacroGoesOn) {

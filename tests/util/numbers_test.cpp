@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace zq {
 namespace {
@@ -62,6 +63,17 @@ TEST(FormatDouble, WritesShortestPlainText) {
     EXPECT_EQ(format_double(1.5e-7), "0.00000015");
     EXPECT_EQ(format_double(NAN), "NaN");
     EXPECT_EQ(format_double(-INFINITY), "-inf");
+    // Shortest digits, not the binary expansion, also for large whole numbers.
+    EXPECT_EQ(format_double(1e23), "100000000000000000000000");
+    EXPECT_EQ(format_double(-1e300), "-1" + std::string(300, '0'));
+    EXPECT_EQ(format_double(123456789012345678.0), "123456789012345680");
+    EXPECT_EQ(format_double(1234.5), "1234.5");
+    EXPECT_EQ(format_double(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(format_double(5e-324), "0." + std::string(323, '0') + "5");
+    for (double value : {1e23, 1e300, 123456789012345678.0, 5e-324, 1.7976931348623157e308,
+                         -2.2250738585072014e-308, 0.1 + 0.2}) {
+        EXPECT_EQ(*parse_f64(format_double(value)), value) << format_double(value);
+    }
 }
 
 }  // namespace

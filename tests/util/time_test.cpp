@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "util/local_time.hpp"
 #include "util/rfc3339.hpp"
@@ -46,10 +49,44 @@ TEST(Rfc3339, WritesFewestFractionDigitsAndReadsStrictly) {
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(*parsed, time);
     EXPECT_EQ(format_rfc3339(*parse_rfc3339("2026-02-28t10:00:00Z")), "2026-02-28T10:00:00+00:00");
-    for (const char* bad : {"2026-02-30T10:00:00Z", "2026-02-28T10:00:00", "2026-02-28T24:00:00Z",
-                            "2026-2-28T10:00:00Z", "2026-02-28T10:00:00+0100",
-                            "2026-02-28T10:00:00Z ", "2026-02-28T10:00:00.Z"}) {
-        EXPECT_FALSE(parse_rfc3339(bad).ok()) << bad;
+}
+
+TEST(Rfc3339, RefusedTextsGiveTheReadersMessages) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "premature end of input"},
+        {"2026", "premature end of input"},
+        {"2026-01-05", "premature end of input"},
+        {"2026-02-28T10:00:00", "premature end of input"},
+        {"2026-02-28T10:00:00.", "premature end of input"},
+        {"2026-02-28T10:00:00+01", "premature end of input"},
+        {"2026-02-28T10:00:00+01:0", "premature end of input"},
+        {"not-a-date", "input contains invalid characters"},
+        {"2026-2-28T10:00:00Z", "input contains invalid characters"},
+        {"2026-02-28X10:00:00Z", "input contains invalid characters"},
+        {"2026-02-28T10:00:00+0100", "input contains invalid characters"},
+        {"2026-02-28T10:00:00.Z", "input contains invalid characters"},
+        {"2026-02-28T10:00:00 +01:00", "input contains invalid characters"},
+        {"2026-02-28T10:00:00+01:5x", "input contains invalid characters"},
+        {"2026-13-01T10:00:00Z", "input is out of range"},
+        {"2026-00-01T10:00:00Z", "input is out of range"},
+        {"2026-01-32T10:00:00Z", "input is out of range"},
+        {"2026-02-30T10:00:00Z", "input is out of range"},
+        {"2026-02-28T24:00:00Z", "input is out of range"},
+        {"2026-02-28T10:60:00Z", "input is out of range"},
+        {"2026-02-28T10:00:60Z", "input is out of range"},
+        {"2026-02-28T10:00:00+24:00", "input is out of range"},
+        {"2026-02-28T10:00:00-01:60", "input is out of range"},
+        // A field out of range is reported where it is read, before later faults.
+        {"2026-13-01Tx", "input is out of range"},
+        {"2026-02-28T10:00:00Z ", "trailing input"},
+        {"2026-02-28T10:00:00+01:00:00", "trailing input"},
+        // The date is checked as a whole only after the whole text has read.
+        {"2026-02-30T10:00:00Zx", "trailing input"},
+    };
+    for (const auto& [text, message] : cases) {
+        auto parsed = parse_rfc3339(text);
+        ASSERT_FALSE(parsed.ok()) << text;
+        EXPECT_EQ(parsed.error().message(), message) << text;
     }
 }
 

@@ -49,14 +49,13 @@ void append_values(std::string& out, const Item& item) {
     out += "\",";
 }
 
-// `item_category_names` of the item as one quoted field (the separator goes
-// only after a name that wrote something, as there).
+// `item_category_names` of the item as one quoted field: the names joined by
+// position, so a category with an empty name keeps its separator.
 void append_categories(std::string& out, const Item& item) {
     out += '"';
-    const std::size_t start = out.size();
-    for (const Category& category : item.categories) {
-        if (out.size() > start) out += ", ";
-        append_escaped(out, category.name);
+    for (std::size_t index = 0; index < item.categories.size(); ++index) {
+        if (index > 0) out += ", ";
+        append_escaped(out, item.categories[index].name);
     }
     out += '"';
 }

@@ -24,6 +24,12 @@ std::string replace_each(std::string_view text, Replacement replacement) {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// The control characters that an iCalendar value must not hold: C0 but the
+// tab, and DEL.
+bool is_ics_control(unsigned char byte) {
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
 }  // namespace
 
 std::string csv_quote(std::string_view text) {
@@ -83,20 +89,36 @@ std::string html_escape(std::string_view text) {
 }
 
 std::string ics_escape(std::string_view text) {
-    return replace_each(text, [](char c) -> std::string_view {
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
             case '\\':
-                return "\\\\";
+                out += "\\\\";
+                break;
+            case '\r':
+                // CR LF is one line break; a lone CR counts as one too.
+                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+                out += "\\n";
+                break;
             case '\n':
-                return "\\n";
+                out += "\\n";
+                break;
             case ',':
-                return "\\,";
+                out += "\\,";
+                break;
             case ';':
-                return "\\;";
+                out += "\\;";
+                break;
             default:
-                return "";
+                // A value may hold no control character but the tab; readers
+                // refuse the others, so they are left out.
+                if (is_ics_control(static_cast<unsigned char>(c))) break;
+                out += c;
         }
-    });
+    }
+    return out;
 }
 
 }  // namespace zq

@@ -23,8 +23,10 @@ std::string json_string(std::string_view text);
 // apostrophe and line breaks are left alone.
 std::string html_escape(std::string_view text);
 
-// An iCalendar TEXT value: backslash, line feed, comma and semicolon are
-// escaped. Carriage returns stay; no folding and no line end are added.
+// An iCalendar TEXT value: backslash, comma and semicolon are escaped, and a
+// line feed, CR LF or lone CR becomes the escaped line break "\n". Every other
+// control character but the tab (C0 and DEL) is left out, so the value never
+// holds one. No folding and no line end are added.
 std::string ics_escape(std::string_view text);
 
 }  // namespace zq

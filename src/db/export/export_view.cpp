@@ -58,7 +58,7 @@ Result<std::size_t> export_view(Document& document, std::string_view format,
     ZQ_TRY(auto items, document.list_view_items(view, "", now));
     ZQ_TRY(ExportFormat chosen, export_format_from_word(format));
     ZQ_TRY(std::string output, render(document, chosen, view, items, now));
-    ZQ_TRY_STATUS(write_output_file(output_path, output));
+    ZQ_TRY_STATUS(write_output_file(output_path, output, document.own_file_paths()));
     return items.size();
 }
 

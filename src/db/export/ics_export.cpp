@@ -48,11 +48,12 @@ void append_todo(std::string& out, const Item& item, const std::string& now_stam
     }
     append_line(out, fmt::format("PRIORITY:{}", item.priority));
     if (!item.categories.empty()) {
+        // Joined by position, so a category with an empty name keeps its comma.
         std::string names;
-        for (const Category& category : item.categories) {
-            if (!names.empty())
+        for (std::size_t index = 0; index < item.categories.size(); ++index) {
+            if (index > 0)
                 names += ',';
-            names += ics_escape(category.name);
+            names += ics_escape(item.categories[index].name);
         }
         append_line(out, "CATEGORIES:" + names);
     }

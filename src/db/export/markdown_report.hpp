@@ -10,8 +10,9 @@
 
 namespace zq {
 
-// "|" becomes "\|" and every line feed "<br>", so a text stays inside one
-// table cell.
+// A text as typed inside one table cell: "\" becomes "\\" and "|" becomes
+// "\|"; "&", "<" and ">" become entities, so no text reaches a page as markup;
+// a line feed, CR LF or lone CR becomes "<br>", so no text ends a row.
 std::string markdown_escape(std::string_view text);
 
 // A Markdown report of a view's items (in the view's order): with

@@ -63,10 +63,10 @@ std::vector<std::string> ics_logical_lines(std::string_view text) {
     return lines;
 }
 
-std::vector<IcsComponent> read_ics_components(std::string_view text) {
+std::vector<IcsComponent> ics_components_of_lines(const std::vector<std::string>& lines) {
     std::vector<IcsComponent> components;
     std::optional<IcsComponent> open;
-    for (const std::string& line : ics_logical_lines(text)) {
+    for (const std::string& line : lines) {
         if (line == "BEGIN:VTODO" || line == "BEGIN:VEVENT") {
             open.emplace();
             continue;
@@ -84,6 +84,10 @@ std::vector<IcsComponent> read_ics_components(std::string_view text) {
         apply_property(*open, name, std::string_view(line).substr(colon + 1));
     }
     return components;
+}
+
+std::vector<IcsComponent> read_ics_components(std::string_view text) {
+    return ics_components_of_lines(ics_logical_lines(text));
 }
 
 }  // namespace zq

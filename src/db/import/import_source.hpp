@@ -12,13 +12,23 @@ namespace zq {
 // "ics" in any ASCII case; a leading dot of the name does not start an extension.
 bool is_icalendar_path(std::string_view path);
 
-// The whole file as UTF-8 text, one leading byte-order mark dropped. A missing
-// file, a directory or bytes that are not UTF-8 give "could not read {path}"
-// with the reason as its cause.
+// The whole file as bytes, one leading byte-order mark dropped. A missing file,
+// a directory or a file holding a NUL byte ("file holds a NUL byte") give
+// "could not read {path}" with the reason as its cause.
+Result<std::string> read_import_bytes(const std::string& path);
+
+// `read_import_bytes` as UTF-8 text; bytes that are not UTF-8 give "could not
+// read {path}" as well.
 Result<std::string> read_import_text(const std::string& path);
 
-// The lines of a plain-text import: split at line feeds, each trimmed, blank
-// ones left out.
+// The logical lines of an iCalendar file (see `ics_logical_lines`). A simple
+// writer may fold a line inside a multi-byte character, so the lines are
+// unfolded on the bytes first and then checked as UTF-8, with the failures of
+// `read_import_text`.
+Result<std::vector<std::string>> read_import_ics_lines(const std::string& path);
+
+// The lines of a plain-text import: split at line feeds, CR LF pairs and lone
+// carriage returns, each trimmed, blank ones left out.
 std::vector<std::string_view> plain_text_lines(std::string_view text);
 
 }  // namespace zq

@@ -40,13 +40,15 @@ public:
     Status capture_batch(const std::vector<std::string_view>& lines, std::size_t first,
                          std::size_t end) {
         ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection_));
-        ZQ_TRY(std::int64_t sort_order, largest_item_sort_order(connection_));
+        ZQ_TRY(std::optional<std::int64_t> sort_order,
+               largest_item_sort_order(connection_, static_cast<std::int64_t>(end - first)));
         for (std::size_t i = first; i < end; ++i) {
             const OffsetDateTime now = clock_.now();
             const std::optional<std::string> when =
                 parse_natural_datetime(lines[i], phrase_settings_, now);
+            if (sort_order) ++*sort_order;
             ZQ_TRY_STATUS(insert_captured_item(document_, lines[i], when, clock_.stamp(),
-                                               ++sort_order, automatic_filing_));
+                                               sort_order, automatic_filing_));
         }
         return transaction.commit();
     }

@@ -44,24 +44,22 @@ Status add_numeric_value_category_if_needed(sql::Connection& connection) {
     return insert.run();
 }
 
-// Everything that makes a version-4 document a version-5 one, as one
-// transaction: a failure anywhere leaves a clean version-4 file that the next
-// open tries again.
+// Everything that makes a version-4 document a version-5 one. It runs inside
+// the opening transaction, so a failure anywhere leaves a clean version-4 file
+// that the next open tries again.
 Status migrate_to_version_5(sql::Connection& connection) {
     // Cached statements may refer to the table about to be rebuilt.
     connection.clear_cache();
-    return sql::with_write_transaction(connection, [&]() -> Status {
-        ZQ_TRY_STATUS(connection.execute(schema::kAssignmentRebuild));
-        for (const auto& column : schema::kVersion5ViewColumns) {
-            ZQ_TRY_STATUS(add_column_unless_present(connection, "view_columns", column.name,
-                                                    column.alter_statement));
-        }
-        ZQ_TRY_STATUS(connection.execute(schema::kValueColumnsToNumeric));
-        ZQ_TRY_STATUS(connection.execute(schema::kInsertValueCategory));
-        ZQ_TRY_STATUS(add_numeric_value_category_if_needed(connection));
-        ZQ_TRY_STATUS(connection.execute(schema::kMoveItemNumbers));
-        return set_user_version(connection, 5);
-    });
+    ZQ_TRY_STATUS(connection.execute(schema::kAssignmentRebuild));
+    for (const auto& column : schema::kVersion5ViewColumns) {
+        ZQ_TRY_STATUS(add_column_unless_present(connection, "view_columns", column.name,
+                                                column.alter_statement));
+    }
+    ZQ_TRY_STATUS(connection.execute(schema::kValueColumnsToNumeric));
+    ZQ_TRY_STATUS(connection.execute(schema::kInsertValueCategory));
+    ZQ_TRY_STATUS(add_numeric_value_category_if_needed(connection));
+    ZQ_TRY_STATUS(connection.execute(schema::kMoveItemNumbers));
+    return set_user_version(connection, 5);
 }
 
 }  // namespace
@@ -90,8 +88,7 @@ Status set_user_version(sql::Connection& connection, std::int64_t version) {
 }
 
 Status migrate_schema(sql::Connection& connection) {
-    ZQ_TRY_STATUS(sql::with_write_transaction(
-        connection, [&]() -> Status { return connection.execute(schema::kBaseTables); }));
+    ZQ_TRY_STATUS(connection.execute(schema::kBaseTables));
 
     // Every later test uses the version found here, not those written on the way.
     ZQ_TRY(const std::int64_t version, user_version(connection));

@@ -241,7 +241,7 @@ Error Connection::last_error() const { return Error(sqlite3_errmsg(db_)); }
 // ---- WriteTransaction ----
 
 Result<WriteTransaction> WriteTransaction::begin(Connection& connection) {
-    ZQ_TRY_STATUS(connection.execute("BEGIN DEFERRED"));
+    ZQ_TRY_STATUS(connection.execute("BEGIN IMMEDIATE"));
     return WriteTransaction(connection);
 }
 

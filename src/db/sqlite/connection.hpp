@@ -123,9 +123,12 @@ private:
     std::unordered_map<std::string, CachedStatement> cache_;
 };
 
-// A deferred write transaction: "BEGIN DEFERRED", then commit; when it ends
-// without a commit it rolls back, but only while the connection is still inside
-// a transaction, so the first error is the one reported.
+// A write transaction: "BEGIN IMMEDIATE", then commit; when it ends without a
+// commit it rolls back, but only while the connection is still inside a
+// transaction, so the first error is the one reported. Taking the write lock at
+// the start lets the busy timeout apply: a second program writing the same
+// document waits for the first one's transaction to end, where a deferred
+// transaction would fail at once when its first write met the other's lock.
 class WriteTransaction {
 public:
     static Result<WriteTransaction> begin(Connection& connection);

@@ -15,6 +15,13 @@ std::optional<double> numeric_key(const Item& item, std::string_view category_na
     return number;
 }
 
+std::optional<std::string> date_key(const Item& item, std::string_view category_name) {
+    auto date = item_date_value(item, category_name);
+    // An empty date text is no date: it sorts with the items that have none.
+    if (date && date->empty()) return std::nullopt;
+    return date;
+}
+
 template <typename Key>
 bool key_before(const std::optional<Key>& a, const std::optional<Key>& b) {
     if (!a) return false;
@@ -31,7 +38,7 @@ bool compare_items_by_sort_category(std::string_view kind, std::string_view cate
     }
     if (kind == "date") {
         // std::string compares its bytes as unsigned, so this is byte order.
-        return key_before(item_date_value(a, category_name), item_date_value(b, category_name));
+        return key_before(date_key(a, category_name), date_key(b, category_name));
     }
     return false;
 }

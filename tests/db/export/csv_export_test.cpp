@@ -30,6 +30,24 @@ TEST(CsvExport, GoldenTable) {
     EXPECT_EQ(export_csv(report_fixture::view(), items), expected);
 }
 
+TEST(CsvExport, CategoryNamesAreJoinedByPositionLikeItemCategoryNames) {
+    // A category with an empty name keeps its separator.
+    const Category unnamed = report_fixture::category(6, "", CategoryKind::Standard);
+    const Category people = report_fixture::category(7, "Pe\"ople", CategoryKind::Standard);
+    const std::vector<std::pair<std::vector<Category>, std::string>> cases = {
+        {{unnamed, people}, "\", Pe\"\"ople\"\n"},
+        {{people, unnamed}, "\"Pe\"\"ople, \"\n"},
+        {{unnamed, unnamed}, "\", \"\n"},
+    };
+    for (const auto& [categories, tail] : cases) {
+        Item item = report_fixture::item(1, "x", 3);
+        item.categories = categories;
+        const std::vector<Item> items = {item};
+        const std::string csv = export_csv(View{}, items);
+        EXPECT_TRUE(csv.ends_with("\"\"," + tail)) << csv;
+    }
+}
+
 TEST(CsvExport, NoItemsGiveOnlyTheHeader) {
     EXPECT_EQ(export_csv(View{}, {}),
               "id,text,note,priority,when,done,alarm,value,values,recurrence,categories\n");

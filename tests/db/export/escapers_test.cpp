@@ -86,16 +86,20 @@ TEST(HtmlEscape, ReplacesTheFourSpecialCharacters) {
     }
 }
 
-TEST(IcsEscape, EscapesBackslashLineFeedCommaAndSemicolon) {
+TEST(IcsEscape, EscapesTheSpecialCharactersAndWritesNoControlButTab) {
     const std::vector<EscapeCase> cases = {
         {"", ""},
         {"plain", "plain"},
         {"a,b;c", "a\\,b\\;c"},
         {"C:\\Users\\me", "C:\\\\Users\\\\me"},
         {"one\ntwo", "one\\ntwo"},
-        {"keep\r\n", "keep\r\\n"},
+        {"keep\r\n", "keep\\n"},
+        {"lone\rcr\r", "lone\\ncr\\n"},
+        {"\r\r\n\n", "\\n\\n\\n"},
+        {"tab\tstays", "tab\tstays"},
+        {std::string("nul\0bell\a esc\x1b del\x7f", 19), "nulbell esc del"},
         {"\\,", "\\\\\\,"},
-        {"caf\u00e9 \"x\"", "caf\u00e9 \"x\""},
+        {"caf\u00e9 \"x\" \u0085", "caf\u00e9 \"x\" \u0085"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ics_escape(c.input), c.expected) << c.input;

@@ -140,7 +140,7 @@ TEST_F(ExportView, ReportsUseTheDocumentSettings) {
     ASSERT_TRUE(run("html", std::nullopt).ok());
     EXPECT_NE(output().find("<p>Plans &lt;2&gt;</p>"), std::string::npos) << output();
     ASSERT_TRUE(run("md", std::nullopt).ok());
-    EXPECT_EQ(output().rfind("# Zelvor Quandrel \u2014 All Items\n\nPlans <2>\n", 0), 0u)
+    EXPECT_EQ(output().rfind("# Zelvor Quandrel \u2014 All Items\n\nPlans &lt;2&gt;\n", 0), 0u)
         << output();
 
     execute("INSERT OR REPLACE INTO meta(key,value) VALUES('document.date_order','sideways')");
@@ -212,6 +212,50 @@ TEST_F(ExportView, ListingErrorsPassUnchanged) {
     EXPECT_EQ(count.error().message(), "invalid saved view filter");
     EXPECT_FALSE(count.error().causes().empty());
     EXPECT_FALSE(output_exists());
+}
+
+TEST_F(ExportView, NeverWritesOntoTheDocumentOrItsOwnFiles) {
+    add_item(row("Keep me"));
+    const std::string document_path = document().path();
+    ASSERT_TRUE(document().backup().ok());
+    std::filesystem::create_symlink(document_path, output_.file("link.csv"));
+    std::filesystem::create_hard_link(document_path, output_.file("hard.csv"));
+    std::filesystem::create_symlink(document_path + "-wal", output_.file("wal-link.csv"));
+    const std::vector<std::string> refused = {
+        document_path,
+        document_path + "-wal",
+        document_path + "-shm",
+        document_path + ".bak",
+        output_.file("link.csv"),
+        output_.file("hard.csv"),
+        output_.file("wal-link.csv"),
+    };
+    for (const std::string& path : refused) {
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        const std::string before = read_whole_file(path);
+        auto count = export_view(document(), "csv", path, std::nullopt, now());
+        ASSERT_FALSE(count.ok()) << path;
+        EXPECT_EQ(count.error().message(), "could not write " + path);
+        EXPECT_EQ(count.error().causes(),
+                  std::vector<std::string>{"the output is the document or one of its files"});
+        EXPECT_EQ(read_whole_file(path), before) << path;
+    }
+    // The document still reads, and a device is written as it is.
+    EXPECT_EQ(*run("csv", std::nullopt), 1u);
+    EXPECT_EQ(*export_view(document(), "csv", "/dev/null", std::nullopt, now()), 1u);
+}
+
+TEST_F(ExportView, ADocumentOpenedThroughALinkGuardsTheFilesOfItsTarget) {
+    const std::string alias = output_.file("alias.qdrl");
+    std::filesystem::create_symlink(document().path(), alias);
+    auto linked = Document::open(alias);
+    ASSERT_TRUE(linked.ok()) << linked.error().chain_text();
+    const std::string target_log = document().path() + "-wal";
+    ASSERT_TRUE(std::filesystem::exists(target_log));
+    auto count = export_view(*linked, "csv", target_log, std::nullopt, now());
+    ASSERT_FALSE(count.ok());
+    EXPECT_EQ(count.error().causes(),
+              std::vector<std::string>{"the output is the document or one of its files"});
 }
 
 TEST_F(ExportView, AFailedWriteNamesThePathAsTyped) {

@@ -76,13 +76,54 @@ TEST(IcsExport, UnreadableDatesFallBackOrDropTheirLines) {
         "BEGIN:VTODO\r\n"
         "UID:zelvor-9@local\r\n"
         "DTSTAMP:20260105T083000Z\r\n"  // the current time, its fraction dropped
-        "SUMMARY:odd\rtext\r\n"
+        "SUMMARY:odd\\ntext\r\n"
         "PRIORITY:4\r\n"
         "CATEGORIES:a\\,b\\;c,Work\r\n"
         "STATUS:COMPLETED\r\n"
         "END:VTODO\r\n"
         "END:VCALENDAR\r\n";
     EXPECT_EQ(export_ics(items, fx::now()), expected);
+}
+
+TEST(IcsExport, WritesNoControlCharacterButTabInsideAValue) {
+    Item item = fx::item(3, "a\rb\001c\td", 2);
+    item.note = std::string("x\r\ny\x1b\x7f\0z", 9);
+    item.categories = {fx::category(5, "Ca\x07t", CategoryKind::Standard)};
+    const std::vector<Item> items = {item};
+    const std::string out = export_ics(items, fx::now());
+    EXPECT_NE(out.find("\r\nSUMMARY:a\\nbc\td\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nDESCRIPTION:x\\nyz\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nCATEGORIES:Cat\r\n"), std::string::npos) << out;
+    // Every line ends in CR LF, and no other control character but the tab occurs.
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        for (char c : out.substr(start, end - start)) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE(byte == '\t' || (byte >= 0x20 && byte != 0x7F)) << int(byte);
+        }
+        start = end + 2;
+    }
+}
+
+TEST(IcsExport, CategoryNamesAreJoinedByPosition) {
+    // A category with an empty name keeps its comma, as `item_category_names` keeps its
+    // separator.
+    const Category unnamed = fx::category(6, "", CategoryKind::Standard);
+    const Category people = fx::category(7, "People", CategoryKind::Standard);
+    const std::vector<std::pair<std::vector<Category>, std::string>> cases = {
+        {{unnamed, people}, "CATEGORIES:,People\r\n"},
+        {{people, unnamed}, "CATEGORIES:People,\r\n"},
+        {{people, unnamed, fx::kWork}, "CATEGORIES:People,,Work\r\n"},
+        {{unnamed}, "CATEGORIES:\r\n"},
+    };
+    for (const auto& [categories, line] : cases) {
+        Item item = fx::item(1, "x", 3);
+        item.categories = categories;
+        const std::vector<Item> items = {item};
+        EXPECT_NE(export_ics(items, fx::now()).find("\r\n" + line), std::string::npos) << line;
+    }
 }
 
 TEST(IcsUtcStamp, ConvertsToUtcAndDropsFractions) {

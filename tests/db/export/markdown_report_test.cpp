@@ -21,7 +21,7 @@ TEST(MarkdownReport, WritesHeaderSectionsPercentagesAndAggregates) {
         "\n"
         "Budget \\| notes<br>second line\n"
         "\n"
-        "View: **Plans & <Hours>**  \n"
+        "View: **Plans &amp; &lt;Hours&gt;**  \n"
         "Filters: `kind=list value= expression=not text=\"x\\|y\" show_done=false`  \n"
         "Generated: 2026-01-05T08:30:00.250+00:00\n"
         "\n"
@@ -29,10 +29,10 @@ TEST(MarkdownReport, WritesHeaderSectionsPercentagesAndAggregates) {
         "\n" +
         kTableHead +
         "| Write \"report\" | 2.0 h | 25.00% | 1.00 | line one<br>line two |\n"
-        "| Caf\u00e9 \u2014 \u65e5\u672c <b> | 6.0 h | 75.00% | 3.00 |  |\n"
+        "| Caf\u00e9 \u2014 \u65e5\u672c &lt;b&gt; | 6.0 h | 75.00% | 3.00 |  |\n"
         "|  | Total 8.0 h |  | Average 2.00 |  |\n"
         "\n"
-        "## Home \\| <misc>\n"
+        "## Home \\| &lt;misc&gt;\n"
         "\n" +
         kTableHead +
         "| Fix \\| pipe, now; ok |  |  | 5.00 | a \"quoted\" note |\n"
@@ -54,7 +54,7 @@ TEST(MarkdownReport, WithoutSectionsOrHeadersIsOneTableOfEveryItem) {
     const std::string expected =
         std::string(kTableHead) +
         "| Write \"report\" | 2.0 h | 25.00% | 1.00 | line one<br>line two |\n"
-        "| Caf\u00e9 \u2014 \u65e5\u672c <b> | 6.0 h | 75.00% | 3.00 |  |\n"
+        "| Caf\u00e9 \u2014 \u65e5\u672c &lt;b&gt; | 6.0 h | 75.00% | 3.00 |  |\n"
         "| Fix \\| pipe, now; ok |  |  | 5.00 | a \"quoted\" note |\n"
         "| Orphan |  |  | 2.00 |  |\n"
         "|  | Total 8.0 h |  | Average 2.75 |  |\n"
@@ -104,9 +104,25 @@ TEST(MarkdownReport, ItemMatchingTwoSectionsIsInBothTables) {
               "## Any\n\n| Items |\n| :--- |\n| urgent |\n| later |\n\n");
 }
 
-TEST(MarkdownEscape, EscapesPipesAndLineFeedsOnly) {
-    EXPECT_EQ(markdown_escape("a|b\nc\r\n*d*"), "a\\|b<br>c\r<br>*d*");
-    EXPECT_EQ(markdown_escape(""), "");
+TEST(MarkdownEscape, KeepsTheTextAsTypedInsideOneCell) {
+    struct Case {
+        const char* text;
+        const char* escaped;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a|b", "a\\|b"},
+        {"a\\|b", "a\\\\\\|b"},
+        {"C:\\dir\\", "C:\\\\dir\\\\"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"Tom & Jerry &amp;", "Tom &amp; Jerry &amp;amp;"},
+        {"one\ntwo", "one<br>two"},
+        {"one\r\ntwo", "one<br>two"},
+        {"one\rtwo\r", "one<br>two<br>"},
+        {"\r\r\n\n", "<br><br><br>"},
+        {"*d* `c` caf\u00e9", "*d* `c` caf\u00e9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(markdown_escape(c.text), c.escaped) << c.text;
 }
 
 }  // namespace

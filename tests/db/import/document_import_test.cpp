@@ -187,7 +187,7 @@ TEST_F(DocumentImport, SkipsComponentsWithoutSummaryAndOneLeftOpen) {
     EXPECT_EQ(import_ok(write("empty.ics", "BEGIN:VCALENDAR\nEND:VCALENDAR\n")), 0u);
 }
 
-TEST_F(DocumentImport, AnEditErrorStopsTheImportAndKeepsWhatWasMade) {
+TEST_F(DocumentImport, AnEditErrorStopsTheImportAndKeepsTheItemsBefore) {
     const std::string path = write("e.ics",
                                    "BEGIN:VTODO\nSUMMARY:first\nEND:VTODO\n"
                                    "BEGIN:VTODO\nSUMMARY:second\nDUE:20260301\n"
@@ -196,21 +196,77 @@ TEST_F(DocumentImport, AnEditErrorStopsTheImportAndKeepsWhatWasMade) {
     auto imported = document->import_file(path, kNow);
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().message(), "recurrence interval must be greater than zero");
-    // The first item, and the second as captured (its edit rolled back).
-    ASSERT_EQ(item_count(), 2);
-    EXPECT_EQ(column("note", 2), "");
+    // Nothing of the failing component is left.
+    EXPECT_EQ(item_count(), 1);
+    EXPECT_EQ(column("text", last_item()), "first");
+}
+
+TEST_F(DocumentImport, EachComponentIsWholeOrNotThere) {
+    // The last write of a component fails: its item, fields and new category go too.
+    document.exec(
+        "CREATE TRIGGER refuse_done BEFORE UPDATE OF done_at ON items "
+        "WHEN NEW.text='second' BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
+    const std::string path =
+        write("w.ics",
+              "BEGIN:VTODO\nSUMMARY:first\nCATEGORIES:Old\nSTATUS:COMPLETED\nEND:VTODO\n"
+              "BEGIN:VTODO\nSUMMARY:second\nDESCRIPTION:n\nCATEGORIES:Fresh\n"
+              "STATUS:COMPLETED\nEND:VTODO\n");
+    auto imported = document->import_file(path, kNow);
+    ASSERT_FALSE(imported.ok());
+    EXPECT_EQ(imported.error().message(), "injected failure");
+    EXPECT_EQ(item_count(), 1);
+    EXPECT_EQ(explicit_categories(1), "Old");
+    EXPECT_EQ(column("done_at", 1), "2026-01-05T10:00:00+00:00");
+    EXPECT_EQ(document.category_id("Fresh"), 0);
+}
+
+TEST_F(DocumentImport, TheRulesRunOnTheWholeComponentAfterItsCommit) {
+    const std::int64_t work = document.add_category("Work", "");
+    ASSERT_TRUE(document->save_category_rules(work, "", "priority:1").ok());
+    const std::string path =
+        write("r.ics", "BEGIN:VTODO\nSUMMARY:plan\nPRIORITY:4\nCATEGORIES:work\nEND:VTODO\n");
+    EXPECT_EQ(import_ok(path), 1u);
+    EXPECT_EQ(explicit_categories(1), "Work");
+    EXPECT_EQ(document.int_of("SELECT priority FROM items WHERE id=1"), 1);
 }
 
 TEST_F(DocumentImport, UnreadableFilesFailBeforeAnythingIsImported) {
-    const std::string bad = write("bad.txt", "first line\ncaf\xE9\n");
-    const std::string missing = document.path() + ".missing.ics";
-    for (const std::string& path : {bad, missing}) {
-        auto imported = document->import_file(path);
-        ASSERT_FALSE(imported.ok()) << path;
-        EXPECT_EQ(imported.error().message(), "could not read " + path);
-        EXPECT_EQ(imported.error().causes().size(), 1u);
+    struct Case {
+        std::string path;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {write("bad.txt", "first line\ncaf\xE9\n"), "stream did not contain valid UTF-8"},
+        {write("bad.ics", "BEGIN:VTODO\nSUMMARY:caf\xE9\nEND:VTODO\n"),
+         "stream did not contain valid UTF-8"},
+        {write("nul.txt", std::string("first\nsec\0ond\n", 14)), "file holds a NUL byte"},
+        {write("nul.ics", std::string("BEGIN:VTODO\nSUMMARY:a\0b\nEND:VTODO\n", 34)),
+         "file holds a NUL byte"},
+        {document.path() + ".missing.ics", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        auto imported = document->import_file(c.path);
+        ASSERT_FALSE(imported.ok()) << c.path;
+        EXPECT_EQ(imported.error().message(), "could not read " + c.path);
+        EXPECT_EQ(imported.error().causes(), std::vector<std::string>{c.cause}) << c.path;
     }
     EXPECT_EQ(item_count(), 0);
+}
+
+TEST_F(DocumentImport, PlainTextEndsLinesAtLineFeedsCrLfAndLoneCarriageReturns) {
+    EXPECT_EQ(import_ok(write("cr.txt", "one\rtwo\r\rthree\r\nfour\nfive\r")), 5u);
+    EXPECT_EQ(document.text_of("SELECT group_concat(text, '|') FROM (SELECT text FROM items "
+                               "ORDER BY id)"),
+              "one|two|three|four|five");
+}
+
+TEST_F(DocumentImport, AFoldInsideAMultiByteCharacterReadsBackWhole) {
+    // "Caf\u00e9 \u65e5\u672c" folded between the bytes of \u00e9 and inside \u65e5.
+    const std::string path = write("fold.ics",
+                                   "BEGIN:VTODO\r\nSUMMARY:Caf\xC3\r\n \xA9 \xE6\x97\r\n"
+                                   "\t\xA5\xE6\x9C\xAC\r\nEND:VTODO\r\n");
+    EXPECT_EQ(import_ok(path), 1u);
+    EXPECT_EQ(column("text", 1), "Caf\u00e9 \u65e5\u672c");
 }
 
 TEST_F(DocumentImport, DropsOneByteOrderMark) {

@@ -16,6 +16,9 @@ TEST(IcsLogicalLines, UnfoldsContinuationLines) {
     // A continuation with nothing before it starts a line, blank included.
     EXPECT_EQ(ics_logical_lines(" lead\nA:1"), (Lines{" lead", "A:1"}));
     EXPECT_EQ(ics_logical_lines(""), Lines{});
+    // Unfolding works on bytes: a fold between the bytes of one character joins them.
+    EXPECT_EQ(ics_logical_lines("S:\xE6\x97\r\n \xA5\xE6\r\n\t\x9C\xAC\r\n"),
+              (Lines{"S:\xE6\x97\xA5\xE6\x9C\xAC"}));
 }
 
 TEST(IcsComponents, ReadsTheProperties) {

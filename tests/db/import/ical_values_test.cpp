@@ -30,8 +30,10 @@ TEST(IcsUnescape, ReadsTheTextEscapesInOnePass) {
 }
 
 TEST(IcsUnescape, ReadsBackWhatTheExportEscapes) {
-    const std::string text = "Line one\nsemi; comma, back\\slash \\n literal\r";
+    const std::string text = "Line one\nsemi; comma, back\\slash \\n literal\ttab";
     EXPECT_EQ(ics_unescape(ics_escape(text)), text);
+    // Carriage returns come back as the line feeds they stand for.
+    EXPECT_EQ(ics_unescape(ics_escape("a\r\nb\rc")), "a\nb\nc");
 }
 
 TEST(SplitIcsCategories, CutsOnlyAtUnescapedCommas) {

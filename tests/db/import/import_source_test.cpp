@@ -58,10 +58,44 @@ TEST(ImportText, FailsOnMissingDirectoryAndNonUtf8Files) {
     }
 }
 
+TEST(ImportText, RefusesAFileHoldingANulByte) {
+    TempDir dir;
+    const std::string path = dir.file("nul.txt");
+    write_file(path, std::string("one\ntw\0o\n", 9));
+    for (const auto& read : {read_import_text(path), read_import_bytes(path)}) {
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().message(), "could not read " + path);
+        EXPECT_EQ(read.error().causes(), std::vector<std::string>{"file holds a NUL byte"});
+    }
+    auto lines = read_import_ics_lines(path);
+    ASSERT_FALSE(lines.ok());
+    EXPECT_EQ(lines.error().causes(), std::vector<std::string>{"file holds a NUL byte"});
+}
+
+TEST(ImportIcsLines, ChecksUtf8AfterUnfolding) {
+    TempDir dir;
+    const std::string folded = dir.file("folded.ics");
+    write_file(folded, "\xEF\xBB\xBFSUMMARY:caf\xC3\r\n \xA9\r\n");
+    auto lines = read_import_ics_lines(folded);
+    ASSERT_TRUE(lines.ok()) << lines.error().report();
+    EXPECT_EQ(*lines, std::vector<std::string>{"SUMMARY:caf\u00e9"});
+
+    const std::string broken = dir.file("broken.ics");
+    write_file(broken, "SUMMARY:caf\xC3\r\nX:\xA9\r\n");
+    auto refused = read_import_ics_lines(broken);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(), "could not read " + broken);
+    EXPECT_EQ(refused.error().causes(),
+              std::vector<std::string>{"stream did not contain valid UTF-8"});
+}
+
 TEST(PlainTextLines, TrimsAndSkipsBlankLines) {
     using Lines = std::vector<std::string_view>;
     EXPECT_EQ(plain_text_lines("  first  \r\n\r\n \t \nsecond\r\nthird"),
               (Lines{"first", "second", "third"}));
+    // A lone carriage return ends a line too; CR LF is one line end.
+    EXPECT_EQ(plain_text_lines("a\rb\r\rc\r\n\nd\r"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(plain_text_lines("x\r\n\ry"), (Lines{"x", "y"}));
     EXPECT_EQ(plain_text_lines("\xE2\x80\x83wide\xC2\xA0\n"), (Lines{"wide"}));
     EXPECT_EQ(plain_text_lines(""), Lines{});
 }

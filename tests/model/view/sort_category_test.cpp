@@ -67,9 +67,10 @@ TEST(SortByCategory, DatesInByteOrderOfTheirText) {
         item_with_date(5, "2024-01-01T00:00:00+01:00", false),
         item_with_date(6, "2024-03-05T10:00:00+01:00"),
     };
-    EXPECT_EQ(sorted_ids(items, "date", "due"), (Ids{4, 3, 1, 6, 2, 5}));
+    items.insert(items.begin() + 2, item_with_date(7, ""));  // an empty date text is missing too
+    EXPECT_EQ(sorted_ids(items, "date", "due"), (Ids{4, 3, 1, 6, 2, 7, 5}));
     // A numeric sort of the same category finds no numbers.
-    EXPECT_EQ(sorted_ids(items, "numeric", "Due"), (Ids{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(sorted_ids(items, "numeric", "Due"), (Ids{1, 2, 7, 3, 4, 5, 6}));
 }
 
 TEST(SortByCategory, OtherKindsKeepTheOrder) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -86,43 +85,49 @@ Status App::refresh_items(const std::vector<std::int64_t>& ids) {
 void App::place_items(const std::vector<std::int64_t>& touched,
                       const std::vector<std::size_t>& leaving, std::vector<Item> fresh,
                       const std::vector<std::size_t>& places) {
-    // Only the stretch from the first change to the last one moves; when the
-    // list changes length, everything after the first change does.
+    // Only the stretch [low, high) from the first change to the last one
+    // moves; when the list changes length, it runs to the end.
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     const std::size_t first_leaving = leaving.empty() ? kNone : leaving.front();
     const std::size_t first_place = places.empty() ? kNone : places.front();
     const std::size_t low = std::min(first_leaving, first_place);
-    std::size_t high = items.size();
-    if (leaving.size() == fresh.size()) {
-        high = std::max(leaving.back() + 1, places.back() + leaving.size());
-        high = std::min(high, items.size());
-    }
+    const std::size_t old_size = items.size();
+    std::size_t high = old_size;
+    if (leaving.size() == fresh.size())
+        high = std::min(old_size, std::max(leaving.back() + 1, places.back() + leaving.size()));
 
-    std::vector<Item> stretch;
-    stretch.reserve(high - low - leaving.size() + fresh.size());
-    std::size_t next_fresh = 0;
-    std::size_t left = 0;
-    for (std::size_t position = low; position < high; ++position) {
-        if (left < leaving.size() && leaving[left] == position) {
-            ++left;
-            continue;
+    // The leaving items are taken out: the later ones of the stretch close up,
+    // so that each remaining item stands at its index among the remaining.
+    if (!leaving.empty()) {
+        std::size_t write = leaving.front();
+        std::size_t next = 0;
+        for (std::size_t read = leaving.front(); read < high; ++read) {
+            if (next < leaving.size() && leaving[next] == read) {
+                ++next;
+                continue;
+            }
+            items[write++] = std::move(items[read]);
         }
-        const std::size_t index = position - left;  // its index among the remaining
-        while (next_fresh < fresh.size() && places[next_fresh] <= index)
-            stretch.push_back(std::move(fresh[next_fresh++]));
-        stretch.push_back(std::move(items[position]));
     }
-    while (next_fresh < fresh.size()) stretch.push_back(std::move(fresh[next_fresh++]));
+    const std::size_t end = high - leaving.size() + fresh.size();
+    if (high == old_size) {
+        if (end < old_size) {
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(end), items.end());
+        } else {
+            items.resize(end);
+        }
+    }
+    // The fresh items go in from the back, each before the remaining item at
+    // its place.
+    std::size_t write = end;
+    std::size_t read = high - leaving.size();
+    for (std::size_t next = fresh.size(); next-- > 0;) {
+        while (read > places[next]) items[--write] = std::move(items[--read]);
+        items[--write] = std::move(fresh[next]);
+    }
 
     for (std::int64_t id : touched) item_positions_.erase(id);
-    if (stretch.size() == high - low) {
-        std::move(stretch.begin(), stretch.end(), items.begin() + static_cast<std::ptrdiff_t>(low));
-    } else {
-        // The stretch runs to the end of the list.
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(low), items.end());
-        std::move(stretch.begin(), stretch.end(), std::back_inserter(items));
-    }
-    for (std::size_t position = low; position < low + stretch.size(); ++position)
+    for (std::size_t position = low; position < end; ++position)
         item_positions_[items[position].id] = position;
 }
 

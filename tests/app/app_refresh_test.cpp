@@ -464,6 +464,35 @@ TEST_F(RefreshPath, AWindowThatMovedOverADateListsTheViewAgain) {
     EXPECT_EQ(text_of(app, coming), "coming");
 }
 
+TEST_F(RefreshPath, ManyItemsAtOnceAreListedLikeAReload) {
+    std::vector<std::int64_t> ids;
+    for (int index = 0; index < 300; ++index)
+        ids.push_back(fixture_.add_item("item " + std::to_string(index)));
+    App& app = start_in("Tasks");
+    app.selected_row = 7;
+    refresh_and_compare(
+        app,
+        [&] {
+            // Every item files into Tasks by its word "review" and leaves again.
+            for (std::int64_t id : ids) {
+                ItemPatch patch;
+                patch.text = "review " + std::to_string(id);
+                expect_ok(app.document.update_item(id, patch));
+            }
+            return ids;
+        },
+        "into Tasks");
+    EXPECT_EQ(app.items.size(), 300u);
+    refresh_and_compare(
+        app,
+        [&] {
+            expect_ok(app.document.toggle_done(ids, fixture_.clock().now));
+            return ids;
+        },
+        "done");
+    EXPECT_TRUE(app.items.empty());
+}
+
 TEST_F(RefreshPath, TheCurrentItemFollowsItsRowOrTheRowStays) {
     std::vector<std::int64_t> ids;
     for (const char* text : {"a", "b", "c", "d", "e"}) ids.push_back(fixture_.add_item(text));

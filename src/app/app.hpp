@@ -57,6 +57,9 @@ public:
     // longer lists it. The screen is left as `reload` would leave it; where the
     // place cannot be told exactly this is a full `reload`.
     Status refresh_items(const std::vector<std::int64_t>& ids);
+    // `refresh_items` of the ids and of every item created since the largest
+    // item id was `last_id` (a completion's next occurrences).
+    Status refresh_items_and_created(std::vector<std::int64_t> ids, std::int64_t last_id);
 
     // The marked ids (ascending) when any item is marked, else the current
     // item's id alone, else nothing.

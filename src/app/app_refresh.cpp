@@ -82,6 +82,14 @@ Status App::refresh_items(const std::vector<std::int64_t>& ids) {
     return success();
 }
 
+Status App::refresh_items_and_created(std::vector<std::int64_t> ids, std::int64_t last_id) {
+    // Past the largest id, SQLite picks new ids at random.
+    if (last_id == std::numeric_limits<std::int64_t>::max()) return reload();
+    ZQ_TRY(std::vector<std::int64_t> created, document.item_ids_after(last_id));
+    ids.insert(ids.end(), created.begin(), created.end());
+    return refresh_items(ids);
+}
+
 void App::place_items(const std::vector<std::int64_t>& touched,
                       const std::vector<std::size_t>& leaving, std::vector<Item> fresh,
                       const std::vector<std::size_t>& places) {

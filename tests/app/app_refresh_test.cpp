@@ -81,20 +81,19 @@ void expect_index(const App& app, const std::vector<std::int64_t>& others) {
     }
 }
 
-// Applies a change of the document that touches the returned ids, refreshes
-// them, and compares the App with the one a full reload from the state before
-// the change gives.
-void refresh_and_compare(App& app, const std::function<std::vector<std::int64_t>()>& change,
-                         const std::string& what) {
+// Runs a command that changes the document and refreshes the App, and compares
+// the App with the one a full reload from the state before the command gives
+// (the command's own effects on marks, mode and status kept).
+void compare_with_reload(App& app, const std::function<Status()>& command,
+                         const std::vector<std::int64_t>& touched, const std::string& what) {
     const std::vector<Item> items_before = app.items;
     const std::size_t row_before = app.selected_row;
     const std::size_t scroll_before = app.scroll_top;
 
-    const std::vector<std::int64_t> ids = change();
     const std::uint64_t generation = app.content_generation();
-    expect_ok(app.refresh_items(ids));
+    expect_ok(command());
     EXPECT_GT(app.content_generation(), generation) << what;
-    expect_index(app, ids);
+    expect_index(app, touched);
     const ListState refreshed = state_of(app);
 
     app.items = items_before;
@@ -102,6 +101,19 @@ void refresh_and_compare(App& app, const std::function<std::vector<std::int64_t>
     app.scroll_top = scroll_before;
     expect_ok(app.reload());
     expect_same(refreshed, state_of(app), what);
+}
+
+// A change of the document that touches the returned ids, then their refresh.
+void refresh_and_compare(App& app, const std::function<std::vector<std::int64_t>()>& change,
+                         const std::string& what) {
+    std::vector<std::int64_t> ids;
+    compare_with_reload(
+        app,
+        [&] {
+            ids = change();
+            return app.refresh_items(ids);
+        },
+        ids, what);
 }
 
 std::int64_t category_id(const App& app, const std::string& name) {
@@ -262,13 +274,6 @@ protected:
         return 1 + pick(static_cast<int>(last));
     }
 
-    std::vector<std::int64_t> done_with_next_occurrences(std::vector<std::int64_t> ids) {
-        const std::int64_t last = value_of(document().last_item_id());
-        expect_ok(document().toggle_done(ids, now()));
-        for (std::int64_t id : value_of(document().item_ids_after(last))) ids.push_back(id);
-        return ids;
-    }
-
     // One step: a change refreshed and compared, or something the session does
     // with a full reload (another view, a search, time passing, a move).
     void step(int number) {
@@ -294,17 +299,19 @@ protected:
                     what + ": change");
                 return;
             case 5:
-            case 6:
-                refresh_and_compare(
+            case 6: {
+                std::vector<std::int64_t> ids;
+                for (int count = 1 + pick(3); count > 0; --count) ids.push_back(known_item());
+                compare_with_reload(
                     app(),
-                    [&] {
-                        std::vector<std::int64_t> ids;
-                        for (int count = 1 + pick(3); count > 0; --count)
-                            ids.push_back(known_item());
-                        return done_with_next_occurrences(ids);
+                    [&]() -> Status {
+                        ZQ_TRY(std::int64_t last, document().last_item_id());
+                        ZQ_TRY_STATUS(document().toggle_done(ids, now()));
+                        return app().refresh_items_and_created(ids, last);
                     },
-                    what + ": done");
+                    ids, what + ": done");
                 return;
+            }
             case 7:
                 refresh_and_compare(
                     app(),

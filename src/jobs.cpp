@@ -28,7 +28,4 @@ Status run_export_job(Document& document, const std::string& format, const std::
     return success();
 }
 
-// Until the session exists, a run without a job only opens (and creates) the document.
-Status run_session(Document, const std::string&) { return success(); }
-
 }  // namespace zq

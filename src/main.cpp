@@ -6,6 +6,7 @@
 #include "args.hpp"
 #include "db/document.hpp"
 #include "jobs.hpp"
+#include "session.hpp"
 #include "util/error.hpp"
 
 namespace {

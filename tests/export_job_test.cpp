@@ -21,7 +21,7 @@ using testing_support::TempDir;
 class ExportJob : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(run({"doc"}).exit_status, 0);
+        ASSERT_EQ(run({"doc"}).err, testing_support::kNoTerminalReport);
         auto connection =
             sql::Connection::open((work.path() / "doc.qdrl").string(), SQLITE_OPEN_READWRITE);
         ASSERT_TRUE(connection.ok());

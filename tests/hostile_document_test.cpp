@@ -56,7 +56,8 @@ TEST_F(HostileDocument, IsRefusedOrFailsAndStaysUnchanged) {
     };
     for (const auto& c : cases) {
         if (c.ours) {
-            ASSERT_EQ(run({c.name}).exit_status, 0) << c.name;
+            // Opened and created; the session then finds no terminal.
+            ASSERT_EQ(run({c.name}).err, testing_support::kNoTerminalReport) << c.name;
         }
         execute(c.name, c.sql);
         const std::size_t before = checksum(c.name);

@@ -22,7 +22,8 @@ using testing_support::TempDir;
 // Imports run by the program itself on one document in a working folder.
 class ImportProcesses : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(run({"doc"}).exit_status, 0); }
+    // Creates the document; the session that follows finds no terminal.
+    void SetUp() override { ASSERT_EQ(run({"doc"}).err, testing_support::kNoTerminalReport); }
 
     ProcessResult run(const std::vector<std::string>& arguments) {
         return testing_support::run_process(ZQ_BINARY_PATH, arguments, work.path().string(),

@@ -96,7 +96,7 @@ TEST_F(ImportJob, CarriageReturnLineEndsGiveOneItemPerLine) {
 }
 
 TEST_F(ImportJob, AFileHoldingANulByteIsRefusedBeforeAnythingChanges) {
-    ASSERT_EQ(run({"d"}).exit_status, 0);
+    ASSERT_EQ(run({"d"}).err, testing_support::kNoTerminalReport);
     write("nul.txt", std::string("first\nsec\0ond\nthird\n", 20));
     write("nul.ics", std::string("BEGIN:VTODO\nSUMMARY:x\0y\nEND:VTODO\n", 34));
     for (const std::string file : {"nul.txt", "nul.ics"}) {

@@ -35,10 +35,12 @@ class PresetJobTest : public ::testing::Test {
         return *statement->column_text(0);
     }
 
-    void expect_quiet_success(const ProcessResult& result) {
-        EXPECT_EQ(result.exit_status, 0) << result.err;
+    // The jobs print nothing; the program then goes on to the session, which
+    // finds no terminal.
+    void expect_quiet_jobs(const ProcessResult& result) {
+        EXPECT_EQ(result.exit_status, 1) << result.err;
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, testing_support::kNoTerminalReport);
     }
 
     TempDir work;
@@ -46,15 +48,15 @@ class PresetJobTest : public ::testing::Test {
 };
 
 TEST_F(PresetJobTest, DemoCapturesFiveItemsOnce) {
-    expect_quiet_success(run({"--demo", "notes"}));
+    expect_quiet_jobs(run({"--demo", "notes"}));
     EXPECT_EQ(query("notes.qdrl", "SELECT COUNT(*) FROM items"), "5");
     EXPECT_EQ(query("notes.qdrl", "SELECT COUNT(*) FROM items WHERE when_at IS NOT NULL"), "4");
-    expect_quiet_success(run({"notes", "--demo"}));
+    expect_quiet_jobs(run({"notes", "--demo"}));
     EXPECT_EQ(query("notes.qdrl", "SELECT COUNT(*) FROM items"), "5");
 }
 
 TEST_F(PresetJobTest, PresetFillsANewDocument) {
-    expect_quiet_success(run({"--preset", "rides", "log"}));
+    expect_quiet_jobs(run({"--preset", "rides", "log"}));
     EXPECT_EQ(query("log.qdrl", "SELECT value FROM meta WHERE key='preset.name'"), "rides");
     EXPECT_EQ(query("log.qdrl", "SELECT value FROM meta WHERE key='title'"),
               "Zelvor Quandrel \u2014 Bicycle Log");
@@ -63,14 +65,14 @@ TEST_F(PresetJobTest, PresetFillsANewDocument) {
 }
 
 TEST_F(PresetJobTest, DemoRunsFirstAndThePresetReplacesIt) {
-    expect_quiet_success(run({"--preset", "study", "--demo", "deck"}));
+    expect_quiet_jobs(run({"--preset", "study", "--demo", "deck"}));
     EXPECT_EQ(query("deck.qdrl", "SELECT COUNT(*) FROM items"), "5");
     EXPECT_EQ(query("deck.qdrl", "SELECT COUNT(*) FROM items WHERE text LIKE 'Q: %'"), "5");
     EXPECT_EQ(query("deck.qdrl", "SELECT COUNT(*) FROM categories WHERE name='Tasks'"), "0");
 }
 
 TEST_F(PresetJobTest, PresetRefusesADocumentThatExisted) {
-    expect_quiet_success(run({"desk"}));
+    expect_quiet_jobs(run({"desk"}));
     ProcessResult result = run({"desk", "--preset", "accounts"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, "");
@@ -82,7 +84,7 @@ TEST_F(PresetJobTest, PresetRefusesADocumentThatExisted) {
 
 TEST_F(PresetJobTest, PresetTakesAnEmptyFile) {
     std::ofstream(file("empty.qdrl")).close();
-    expect_quiet_success(run({"--preset", "accounts", "empty.qdrl"}));
+    expect_quiet_jobs(run({"--preset", "accounts", "empty.qdrl"}));
     EXPECT_EQ(query("empty.qdrl", "SELECT value FROM meta WHERE key='preset.name'"), "accounts");
 }
 

@@ -49,7 +49,8 @@ TEST_F(ProgramTest, ExitStatusesAndStreams) {
         {{"--export", "csv", "--output", "o.csv"}, 0, "Exported 0 item(s) to o.csv\n", ""},
         // The demo items are captured before the export runs.
         {{"--demo", "--export", "csv", "--output", "o"}, 0, "Exported 5 item(s) to o\n", ""},
-        {{}, 0, "", ""},
+        // Without a job the session starts, and there is no terminal.
+        {{}, 1, "", testing_support::kNoTerminalReport},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -103,21 +104,21 @@ TEST_F(ProgramTest, ParserAnswersCreateNoDocument) {
 }
 
 TEST_F(ProgramTest, OpensTheDefaultOrNamedDocumentWithItsExtension) {
-    EXPECT_EQ(run({}).exit_status, 0);
+    EXPECT_EQ(run({}).exit_status, 1);
     EXPECT_TRUE(exists("zelvor.qdrl"));
-    EXPECT_EQ(run({"plan"}).exit_status, 0);
+    EXPECT_EQ(run({"plan"}).exit_status, 1);
     EXPECT_TRUE(exists("plan.qdrl"));
-    EXPECT_EQ(run({"plan.db"}).exit_status, 0);
+    EXPECT_EQ(run({"plan.db"}).exit_status, 1);
     EXPECT_TRUE(exists("plan.db"));
-    EXPECT_EQ(run({".plan"}).exit_status, 0);
+    EXPECT_EQ(run({".plan"}).exit_status, 1);
     EXPECT_TRUE(exists(".plan.qdrl"));
-    EXPECT_EQ(run({"plan."}).exit_status, 0);
+    EXPECT_EQ(run({"plan."}).exit_status, 1);
     EXPECT_TRUE(exists("plan."));
     EXPECT_FALSE(exists("plan..qdrl"));
 }
 
 TEST_F(ProgramTest, NewDocumentHoldsTheDefaults) {
-    ASSERT_EQ(run({"fresh"}).exit_status, 0);
+    ASSERT_EQ(run({"fresh"}).exit_status, 1);
     auto connection =
         sql::Connection::open((work.path() / "fresh.qdrl").string(), SQLITE_OPEN_READONLY);
     ASSERT_TRUE(connection.ok());
@@ -156,7 +157,7 @@ TEST_F(ProgramTest, FailingOpenPrintsTheErrorChain) {
 }
 
 TEST_F(ProgramTest, BadSettingsAndBackupOnOpen) {
-    ASSERT_EQ(run({"doc"}).exit_status, 0);
+    ASSERT_EQ(run({"doc"}).exit_status, 1);
     {
         auto connection = sql::Connection::open((work.path() / "doc.qdrl").string(),
                                                 SQLITE_OPEN_READWRITE);
@@ -179,7 +180,7 @@ TEST_F(ProgramTest, BadSettingsAndBackupOnOpen) {
                 .ok());
     }
     result = run({"doc"});
-    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, testing_support::kNoTerminalReport);
     EXPECT_TRUE(exists("doc.qdrl.bak"));
 }
 

@@ -16,7 +16,9 @@ date::year_month_day local_date_of(const OffsetDateTime& now) {
 }
 
 // "Rule error: " with the message and each cause after ": ".
-std::string rule_error_status(const Error& error) { return "Rule error: " + error.chain_text(); }
+std::string rule_error_status(const Error& error) {
+    return "Rule error: " + error.chain_text();
+}
 
 }  // namespace
 
@@ -102,6 +104,11 @@ const Item* App::current_item() const {
     return selected_row < items.size() ? &items[selected_row] : nullptr;
 }
 
-const View& App::current_view() const { return views[std::min(view_index, views.size() - 1)]; }
+const View& App::current_view() const {
+    // Only a failed reload leaves no view; nothing is read out of range then either.
+    static const View kNoView;
+    if (views.empty()) return kNoView;
+    return views[std::min(view_index, views.size() - 1)];
+}
 
 }  // namespace zq

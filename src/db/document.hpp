@@ -22,6 +22,13 @@ namespace zq {
 
 struct PresetDefinition;
 
+// The due alarms at one moment and the next alarm to come.
+struct DueAlarms {
+    std::int64_t count = 0;
+    std::optional<std::string> next;  // the stored text of the next alarm; none when none
+    bool operator==(const DueAlarms&) const = default;
+};
+
 // The open document: one SQLite file and its connection. Every operation on the
 // document's content is an operation of this class; each lives in its own
 // document_*.cpp file.
@@ -187,6 +194,10 @@ public:
     // Open, live items whose alarm is at or before now (`now` as stored text).
     Result<std::int64_t> count_due_alarms();
     Result<std::int64_t> count_due_alarms(std::string_view now);
+    // `count_due_alarms` together with the earliest alarm of an open, live item
+    // that is still to come (compared as stored text, as the count compares),
+    // in one pass: until the clock reaches that text the count stays the same.
+    Result<DueAlarms> due_alarms(std::string_view now);
     // Live items matching the filter text (a blank text matches all); a text that
     // does not parse gives its parse error.
     Result<std::int64_t> count_matching_items(std::string_view filter_text);

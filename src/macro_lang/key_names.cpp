@@ -42,14 +42,6 @@ std::optional<std::string_view> key_word(KeyCode code) {
     return std::nullopt;
 }
 
-std::size_t count_chars(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t offset = 0; offset < text.size(); ++count) {
-        offset += decode_utf8(text, offset).length;
-    }
-    return count;
-}
-
 }  // namespace
 
 std::optional<KeyPress> parse_key_name(std::string_view raw_name) {

@@ -41,6 +41,13 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::size_t count_chars(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t offset = 0; offset < text.size(); ++count)
+        offset += decode_utf8(text, offset).length;
+    return count;
+}
+
 std::string_view trim_start(std::string_view text) {
     std::size_t offset = 0;
     while (offset < text.size()) {

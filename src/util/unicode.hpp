@@ -32,6 +32,10 @@ struct NocaseLess {
 
 bool is_valid_utf8(std::string_view text);
 
+// The number of characters (Unicode scalar values) in the text; each byte that
+// is not part of valid UTF-8 counts as one.
+std::size_t count_chars(std::string_view text);
+
 // True for a Unicode scalar value: a code point up to U+10FFFF that is not a
 // surrogate. Only these can be written as UTF-8.
 constexpr bool is_scalar_value(char32_t code) {

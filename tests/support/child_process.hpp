@@ -25,6 +25,12 @@ inline std::string read_whole_file(const std::string& path) {
     return text.str();
 }
 
+// What the program reports when it reaches the interactive session without a
+// terminal (as every run through `start_process` does).
+inline constexpr const char* kNoTerminalReport =
+    "Error: could not read the terminal settings\n\nCaused by:\n    Inappropriate ioctl for "
+    "device\n";
+
 // A child process started without waiting for it. Its streams go to the files
 // `out_path` and `err_path`.
 struct StartedProcess {
@@ -34,7 +40,7 @@ struct StartedProcess {
 };
 
 // Starts `program` with `arguments` in the folder `working_dir`, with only HOME
-// and TZ in its environment. The streams go through files in `working_dir`
+// and TZ in its environment and standard input from /dev/null. The streams go through files in `working_dir`
 // named after `tag` ("{tag}-out", "{tag}-err").
 inline StartedProcess start_process(const std::string& program,
                                     const std::vector<std::string>& arguments,
@@ -56,7 +62,9 @@ inline StartedProcess start_process(const std::string& program,
     if (started.pid == 0) {
         int out = ::open(started.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(started.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::chdir(working_dir.c_str()) != 0) _exit(127);
+        int in = ::open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || ::chdir(working_dir.c_str()) != 0) _exit(127);
+        ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::execve(program.c_str(), argv.data(), envp.data());

@@ -1,0 +1,32 @@
+#include "event_loop.hpp"
+
+#include <variant>
+
+#include "app/key_from_event.hpp"
+#include "ui/draw_screen.hpp"
+#include "ui/screen_cache.hpp"
+
+namespace zq {
+
+Status dispatch_event(App& app, const tui::Event& event) {
+    if (const auto* key = std::get_if<tui::KeyEvent>(&event)) {
+        if (key->kind != tui::KeyKind::Press) return success();
+        return app.handle_key(key_from_event(*key));
+    }
+    if (const auto* mouse = std::get_if<tui::MouseEvent>(&event)) return app.handle_mouse(*mouse);
+    return success();
+}
+
+Status run_event_loop(App& app, SessionTerminal& terminal) {
+    ui::ScreenCache cache;
+    for (;;) {
+        ZQ_TRY_STATUS(app.tick());
+        ZQ_TRY_STATUS(
+            terminal.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); }));
+        if (app.quit) return app.document.close_maintenance();
+        ZQ_TRY(std::optional<tui::Event> event, terminal.wait_event(kEventWait));
+        if (event) ZQ_TRY_STATUS(dispatch_event(app, *event));
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,180 @@
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "date/display.hpp"
+#include "tui/paragraph.hpp"
+#include "ui/display_text.hpp"
+#include "ui/main_screen.hpp"
+#include "ui/main_screen_table.hpp"
+
+namespace zq::ui {
+
+namespace {
+
+constexpr std::size_t kNoRow = MainScreenCache::kNoRow;
+
+std::int64_t minute_of(const OffsetDateTime& now) {
+    return std::chrono::floor<std::chrono::minutes>(now.instant()).time_since_epoch().count();
+}
+
+void draw_empty_list(tui::Frame& frame, const App& app, const ThemePalette& palette,
+                     tui::Rect band) {
+    tui::Paragraph empty(
+        {tui::Line(app.search.empty() ? "  No items. Press Insert or n to capture one."
+                                      : "  No items match this search. Press Esc to clear it.")});
+    empty.with_style(heading_style(palette, false));
+    frame.render(empty, band);
+}
+
+tui::Line item_line(const std::vector<ScreenColumn>& columns,
+                    const std::vector<std::uint16_t>& widths, const RowGroup& group,
+                    std::size_t position, App& app, const ThemePalette& palette,
+                    MainScreenCache& cache) {
+    const Item& item = app.items[position];
+    tui::Style row_style = list_style(palette);
+    if (item.done) row_style = row_style.with_fg(fixed_colors::kDoneText);
+    const bool current = position == app.selected_row;
+
+    std::vector<tui::Span> spans;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ScreenColumn& column = columns[i];
+        if (i > 0) spans.emplace_back(" ", row_style);
+        std::string text =
+            align_cell(fit_width(one_line(cell_text(column, item, group, app, cache)), widths[i]),
+                       widths[i], column.column.alignment);
+        const bool selected =
+            current && !column.percent_companion && column.view_position == app.selected_column;
+        spans.emplace_back(std::move(text), selected ? selection_style(palette) : row_style);
+    }
+    return tui::Line(std::move(spans), row_style);
+}
+
+void draw_table(tui::Frame& frame, App& app, const ThemePalette& palette, MainScreenCache& cache,
+                tui::Rect band) {
+    const View& view = app.current_view();
+    const std::vector<ScreenColumn> columns = screen_columns(view, band.width);
+    const std::vector<std::uint16_t> widths = column_widths(columns, band.width);
+
+    std::uint16_t x = band.x;
+    bool footers_shown = false;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        app.hit_areas.column_areas.emplace_back(tui::Rect{x, band.y, widths[i], band.height},
+                                                columns[i].view_position);
+        x = tui::saturating_add(tui::saturating_add(x, widths[i]), 1);
+        footers_shown = footers_shown || columns[i].column.aggregate != Aggregate::None;
+    }
+
+    const OffsetDateTime now = app.clock().now();
+    const MainScreenCache::RowsKey key{app.content_generation(), minute_of(now), app.view_index,
+                                       app.items.size(), footers_shown};
+    if (cache.rows_key != key) {
+        build_display_rows(cache, app, footers_shown, now);
+        cache.rows_key = key;
+    }
+
+    // Keep the current item's first row on screen; scrolling counts every
+    // display row, section lines, headers and footers included.
+    std::size_t current = 0;
+    if (app.selected_row < cache.first_row_of_position.size() &&
+        cache.first_row_of_position[app.selected_row] != kNoRow)
+        current = cache.first_row_of_position[app.selected_row];
+    const std::size_t height = band.height;
+    if (current < app.scroll_top)
+        app.scroll_top = current;
+    else if (current >= app.scroll_top + height)
+        app.scroll_top = current + 1 - height;
+
+    const tui::Style heading = heading_style(palette, true);
+    std::vector<tui::Line> lines;
+    const std::size_t end = std::min(cache.rows.size(), app.scroll_top + height);
+    for (std::size_t r = app.scroll_top; r < end; ++r) {
+        const DisplayRow& row = cache.rows[r];
+        const RowGroup& group = cache.groups[row.group];
+        switch (row.kind) {
+            case DisplayRow::Kind::Section: {
+                const ViewSection& section = view.sections[*group.section];
+                lines.emplace_back("── " + std::string(section.collapsed ? "▸ " : "▾ ") +
+                                       one_line(section.heading) + " ",
+                                   heading);
+                break;
+            }
+            case DisplayRow::Kind::Header: {
+                const std::vector<std::string> labels = column_header_labels(columns);
+                lines.push_back(join_styled_cells(labels, widths, heading));
+                break;
+            }
+            case DisplayRow::Kind::Footer: {
+                std::vector<std::string> texts;
+                for (const ScreenColumn& column : columns)
+                    texts.push_back(column.percent_companion ? std::string()
+                                                             : group.footers[column.view_position]);
+                lines.push_back(join_styled_cells(texts, widths, heading));
+                break;
+            }
+            case DisplayRow::Kind::Item: {
+                const auto y = static_cast<std::uint16_t>(band.y + lines.size());
+                app.hit_areas.item_rows.emplace_back(tui::Rect{band.x, y, band.width, 1},
+                                                     app.items[row.position].id);
+                lines.push_back(
+                    item_line(columns, widths, group, row.position, app, palette, cache));
+                break;
+            }
+        }
+    }
+    tui::Paragraph paragraph(std::move(lines));
+    paragraph.with_style(tui::Style::background(palette.list_bg));
+    frame.render(paragraph, band);
+}
+
+// The datebook: a date line before the first item of each date, then one line
+// per item. It does not scroll; only the lines inside the band are drawn and
+// can be clicked.
+void draw_datebook(tui::Frame& frame, App& app, const ThemePalette& palette, tui::Rect band) {
+    const std::optional<std::int64_t> selected_id =
+        app.current_item() ? std::optional<std::int64_t>(app.current_item()->id) : std::nullopt;
+    std::set<std::string> dates_seen;
+    std::vector<tui::Line> lines;
+    const std::size_t height = band.height;
+    for (const Item& item : app.items) {
+        if (lines.size() >= height) break;
+        const std::string shown =
+            item.when ? format_stored_datetime(*item.when, app.preferences.date_format,
+                                               app.preferences.clock_24h)
+                      : std::string();
+        const std::size_t blank = shown.rfind(' ');
+        const std::string date = blank == std::string::npos ? shown : shown.substr(0, blank);
+        const std::string time =
+            blank == std::string::npos ? std::string() : shown.substr(blank + 1);
+        if (dates_seen.insert(date).second) {
+            lines.emplace_back("── " + one_line(date) + " ──", heading_style(palette, true));
+            if (lines.size() >= height) break;
+        }
+        const bool selected = selected_id == item.id;
+        const auto y = static_cast<std::uint16_t>(band.y + lines.size());
+        app.hit_areas.item_rows.emplace_back(tui::Rect{band.x, y, band.width, 1}, item.id);
+        lines.emplace_back("  " + one_line(time) + "  " + one_line(item.text),
+                           selected ? selection_style(palette, false) : list_style(palette));
+    }
+    tui::Paragraph paragraph(std::move(lines));
+    paragraph.with_style(tui::Style::background(palette.list_bg));
+    frame.render(paragraph, band);
+}
+
+}  // namespace
+
+void draw_item_list(tui::Frame& frame, App& app, const ThemePalette& palette,
+                    MainScreenCache& cache, tui::Rect band) {
+    frame.fill(band, tui::Style::background(palette.list_bg));
+    app.hit_areas.item_rows.clear();
+    app.hit_areas.column_areas.clear();
+    if (band.empty()) return;
+    if (app.items.empty())
+        draw_empty_list(frame, app, palette, band);
+    else if (app.current_view().kind == ViewKind::Datebook)
+        draw_datebook(frame, app, palette, band);
+    else
+        draw_table(frame, app, palette, cache, band);
+}
+
+}  // namespace zq::ui

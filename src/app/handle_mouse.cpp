@@ -1,7 +1,73 @@
+// Left clicks: a row of the popup list on screen, else an item row and its
+// column, a function-key tile or a view tab of the main screen.
+
+#include <optional>
+
 #include "app/app.hpp"
 
 namespace zq {
 
-Status App::handle_mouse(const tui::MouseEvent&) { return success(); }
+namespace {
+
+// The index of the first area that holds the point.
+template <typename Areas, typename AreaOf>
+std::optional<std::size_t> first_hit(const Areas& areas, tui::Position point, AreaOf area_of) {
+    for (std::size_t index = 0; index < areas.size(); ++index)
+        if (area_of(areas[index]).contains(point)) return index;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> first_hit(const std::vector<tui::Rect>& areas, tui::Position point) {
+    return first_hit(areas, point, [](const tui::Rect& area) { return area; });
+}
+
+}  // namespace
+
+Status App::handle_mouse(const tui::MouseEvent& event) {
+    if (event.kind != tui::MouseKind::Press || event.button != tui::MouseButton::Left)
+        return success();
+    const tui::Position point{event.column, event.row};
+
+    if (auto* menu = mode.get_if<Mode::MacroMenu>()) {
+        auto row = first_hit(hit_areas.popup_rows, point);
+        if (!row) return success();
+        menu->selected = *row;
+        return handle_macro_menu_key(KeyCode::Enter, 0);
+    }
+    if (mode.is<Mode::MacroManager>()) {
+        if (auto row = first_hit(hit_areas.popup_rows, point)) macro_selection = *row;
+        return success();
+    }
+    if (auto* choose = mode.get_if<Mode::Choose>()) {
+        auto row = first_hit(hit_areas.popup_rows, point);
+        if (!row || *row >= choose->choices.size()) return success();
+        SettingsForm form = std::move(choose->form);
+        if (form.selected < form.fields.size())
+            form.fields[form.selected] = choose->choices[*row].value;
+        mode = Mode::SettingsForm{std::move(form)};
+        return success();
+    }
+
+    if (auto row =
+            first_hit(hit_areas.item_rows, point, [](const auto& entry) { return entry.first; })) {
+        if (auto position = position_of(hit_areas.item_rows[*row].second)) selected_row = *position;
+        if (auto column = first_hit(hit_areas.column_areas, point,
+                                    [](const auto& entry) { return entry.first; }))
+            selected_column = hit_areas.column_areas[*column].second;
+        return success();
+    }
+    if (auto tile = first_hit(hit_areas.function_keys, point))
+        return handle_key(KeyPress::function(static_cast<std::uint8_t>(*tile + 1)));
+    if (auto tab = first_hit(hit_areas.view_tabs, point)) {
+        view_index = *tab;
+        selected_row = 0;
+        scroll_top = 0;
+        search.clear();
+        ZQ_TRY_STATUS(reload());
+        // As for a switch by key: the tab's view starts on its first row.
+        selected_row = 0;
+    }
+    return success();
+}
 
 }  // namespace zq

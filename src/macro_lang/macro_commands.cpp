@@ -56,8 +56,6 @@ std::vector<std::size_t> char_offsets(std::string_view text) {
     return offsets;
 }
 
-std::size_t char_count(std::string_view text) { return char_offsets(text).size() - 1; }
-
 // Characters [first, first + count) of the text, clipped to its end.
 std::string char_range(std::string_view text, std::uint64_t first, std::uint64_t count) {
     auto offsets = char_offsets(text);
@@ -152,12 +150,12 @@ Result<std::optional<MacroRequest>> MacroRunner::execute_command(const MacroComm
         ZQ_TRY_STATUS(set_variable(args[0], value + tail));
     } else if (name == "LENGTH") {
         ZQ_TRY(auto text, expand_text(args[1]));
-        ZQ_TRY_STATUS(set_variable(args[0], std::to_string(char_count(text))));
+        ZQ_TRY_STATUS(set_variable(args[0], std::to_string(count_chars(text))));
     } else if (name == "LEFTSTR" || name == "RIGHTSTR") {
         ZQ_TRY(auto text, expand_text(args[1]));
         ZQ_TRY(auto count_text, expand_text(args[2]));
         std::uint64_t count = parse_count(count_text).value_or(0);
-        std::uint64_t total = char_count(text);
+        std::uint64_t total = count_chars(text);
         std::uint64_t first = name == "LEFTSTR" ? 0 : total - std::min(count, total);
         ZQ_TRY_STATUS(set_variable(args[0], char_range(text, first, count)));
     } else if (name == "MIDSTR") {

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zq::testing_support {
 
@@ -59,6 +62,32 @@ public:
     bool wait_for(const std::string& text) const {
         for (int i = 0; i < 200; ++i) {
             if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Bytes as they would arrive from the terminal, such as a mouse report.
+    void send_bytes(const std::string& bytes) const {
+        std::string hex;
+        char digits[4];
+        for (unsigned char byte : bytes) {
+            std::snprintf(digits, sizeof digits, " %02x", byte);
+            hex += digits;
+        }
+        shell_output(tmux("send-keys -t 0 -H" + hex));
+    }
+    // The screen's lines, with or without their styles.
+    std::vector<std::string> lines(bool with_styles = false) const {
+        std::vector<std::string> result;
+        std::istringstream in(screen(with_styles));
+        for (std::string line; std::getline(in, line);) result.push_back(line);
+        return result;
+    }
+    // Waits until the condition holds; false after ten seconds.
+    bool wait_until(const std::function<bool()>& holds) const {
+        for (int i = 0; i < 200; ++i) {
+            if (holds()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;

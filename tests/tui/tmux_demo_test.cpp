@@ -3,6 +3,8 @@
 // terminal is given back on exit.
 
 #include <gtest/gtest.h>
+
+#include "support/tmux_session.hpp"
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char chunk[4096];
-    std::size_t count;
-    while ((count = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, count);
-    pclose(pipe);
-    return output;
-}
 
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -67,50 +57,17 @@ class ScratchDir {
     std::string path_;
 };
 
-bool have_tmux() {
-    return std::system("command -v tmux >/dev/null 2>&1") == 0;
-}
+using zq::testing_support::have_tmux;
+using zq::testing_support::TmuxSession;
 
-class TmuxSession {
-  public:
-    TmuxSession() : socket_("zq-tui-demo-" + std::to_string(getpid())) {}
-    ~TmuxSession() { run(tmux("kill-server") + " 2>/dev/null"); }
-
-    std::string tmux(const std::string& args) const {
-        return "tmux -L " + socket_ + " -f /dev/null " + args;
-    }
-    void start(const std::string& shell_command, int width, int height) const {
-        run(tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) +
-                 " \"" + shell_command + "\""));
-    }
-    void send(const std::string& keys) const { run(tmux("send-keys -t 0 " + keys)); }
-    std::string screen(bool with_styles = false) const {
-        return run(tmux(std::string("capture-pane -t 0 -p") + (with_styles ? " -e" : "")));
-    }
-    std::string query(const std::string& format) const {
-        return run(tmux("display-message -t 0 -p '" + format + "'"));
-    }
-    // Waits until the screen shows `text`; false after a few seconds.
-    bool wait_for(const std::string& text) const {
-        for (int i = 0; i < 200; ++i) {
-            if (screen().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    std::vector<std::string> lines() const { return split_lines(screen()); }
-
-  private:
-    std::string socket_;
-};
+std::vector<std::string> lines_of(const TmuxSession& session) { return split_lines(session.screen()); }
 
 TEST(TuiDemoInTmux, DrawsMovesTheSelectionAndRestoresTheTerminal) {
     if (!have_tmux())
         GTEST_SKIP() << "tmux is not installed";
-    TmuxSession session;
+    TmuxSession session("tui-demo");
     const std::string demo = ZQ_BINARY_DIR "/tui_demo";
-    session.start("printf 'before-demo\\n'; " + demo + "; echo demo-exit=$?; sleep 60", 60, 20);
+    session.start("printf 'before-demo\\n'; " + demo + "; echo demo-exit=\\$?; sleep 60", 60, 20);
 
     ASSERT_TRUE(session.wait_for("Selected: Apples")) << session.screen();
     EXPECT_EQ(
@@ -156,7 +113,7 @@ TEST(TuiDemoInTmux, DrawsMovesTheSelectionAndRestoresTheTerminal) {
 TEST(TuiDemoInTmux, ClustersKeepTheirRowsInPlace) {
     if (!have_tmux())
         GTEST_SKIP() << "tmux is not installed";
-    TmuxSession session;
+    TmuxSession session("tui-demo");
     const std::string demo = ZQ_BINARY_DIR "/tui_demo";
     session.start(demo + " clusters; sleep 60", 40, 10);
     ASSERT_TRUE(session.wait_for("corner: flag")) << session.screen();
@@ -192,7 +149,7 @@ TEST(TuiDemoInTmux, ClustersKeepTheirRowsInPlace) {
             ASSERT_TRUE(session.wait_for(std::string("corner: ") + corner.name))
                 << session.screen();
         }
-        auto lines = session.lines();
+        auto lines = lines_of(session);
         ASSERT_EQ(lines.size(), 10u) << session.screen();
         EXPECT_EQ(lines[0], "first row") << corner.name;
         EXPECT_EQ(lines[2], rows[0]) << corner.name;
@@ -223,7 +180,7 @@ TEST(TuiDemoInTmux, KillRestoresTheTerminal) {
                            "echo \"demo-exit=$?\"\n"
                            "stty -a\n"
                            "sleep 60\n");
-        TmuxSession session;
+        TmuxSession session("tui-demo");
         session.start("sh " + script, 120, 30);
         ASSERT_TRUE(session.wait_for("Selected: Apples")) << session.screen();
         ASSERT_EQ(session.query("#{alternate_on} #{mouse_standard_flag} #{wrap_flag}"),

@@ -1,0 +1,211 @@
+// Times the session's keys and commands on documents of 10,000 and 100,000
+// items: moving, marking and opening a screen (no reload, no pass over the
+// view), and capture, completion and a view switch (one reload each), each next
+// to one listing of the view it reloads.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "app/app.hpp"
+#include "db/document.hpp"
+
+namespace {
+
+using namespace zq;
+
+void check(const Status& status) {
+    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
+}
+
+// Items with one to three categories each (a third of them in Calls, so the
+// Tasks view lists them), some with a when date and a numeric value.
+struct BenchSession {
+    std::filesystem::path folder;
+    std::optional<App> app;
+
+    explicit BenchSession(int item_count) {
+        folder = std::filesystem::temp_directory_path() /
+                 ("zq-commands-bench-" + std::to_string(item_count) + "-" +
+                  std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(folder);
+        setenv("HOME", folder.c_str(), 1);
+        const std::string path = (folder / "bench.qdrl").string();
+        auto opened = Document::open(path);
+        if (!opened) throw std::runtime_error(opened.error().chain_text());
+        Document document = std::move(*opened);
+        fill(document, item_count);
+        auto created = App::create(std::move(document), path);
+        if (!created) throw std::runtime_error(created.error().chain_text());
+        app.emplace(std::move(*created));
+    }
+    ~BenchSession() {
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    static void fill(Document& document, int item_count) {
+        sql::Connection& connection = document.connection();
+        std::vector<std::int64_t> categories;
+        {
+            auto select = connection.prepare("SELECT id FROM categories ORDER BY id");
+            for (;;) {
+                auto row = select->step();
+                if (!*row) break;
+                categories.push_back(*select->column_int64(0));
+            }
+        }
+        auto calls = document.resolve_category(0, "Calls");
+        auto value = document.resolve_category(0, "Value");
+        if (!calls || !*calls || !value || !*value)
+            throw std::runtime_error("no default categories");
+        std::mt19937 random(7);
+        auto pick = [&](int size) {
+            return std::uniform_int_distribution<int>(0, size - 1)(random);
+        };
+        const std::string now = "2026-12-26T09:00:00+00:00";
+        check(connection.execute("BEGIN"));
+        for (int index = 0; index < item_count; ++index) {
+            auto insert = connection.prepare(
+                "INSERT INTO items(text,note,priority,when_at,created_at,updated_at,sort_order) "
+                "VALUES(?1,'',?2,?3,?4,?4,?5)");
+            insert->bind_all("Item number " + std::to_string(index), 1 + pick(5),
+                             index % 4 ? std::optional<std::string>{}
+                                       : std::optional<std::string>{"2026-12-28T09:00:00+00:00"},
+                             now, index);
+            check(insert->run());
+            const std::int64_t item = connection.last_insert_rowid();
+            auto assign = [&](std::int64_t category) {
+                auto row = connection.prepare(
+                    "INSERT OR IGNORE INTO item_categories(item_id,category_id,assignment) "
+                    "VALUES(?1,?2,'explicit')");
+                row->bind_all(item, category);
+                check(row->run());
+            };
+            if (index % 3 == 0) assign(**calls);
+            for (int extra = pick(3); extra > 0; --extra)
+                assign(categories[static_cast<std::size_t>(
+                    pick(static_cast<int>(categories.size())))]);
+            if (index % 5 == 0) {
+                assign(**value);
+                auto number = connection.prepare(
+                    "INSERT OR IGNORE INTO item_values(item_id,category_id,numeric_value) "
+                    "VALUES(?1,?2,?3)");
+                number->bind_all(item, **value, static_cast<double>(pick(100)));
+                check(number->run());
+            }
+        }
+        check(connection.execute("COMMIT"));
+    }
+};
+
+BenchSession& session_of(int item_count) {
+    static std::map<int, std::unique_ptr<BenchSession>> sessions;
+    auto& slot = sessions[item_count];
+    if (!slot) slot = std::make_unique<BenchSession>(item_count);
+    App& app = *slot->app;
+    app.mode = Mode::View{};
+    app.marked.clear();
+    app.search.clear();
+    if (app.view_index != 0) {
+        app.view_index = 0;
+        check(app.reload());
+    }
+    return *slot;
+}
+
+App& app_of(const benchmark::State& state) {
+    return *session_of(static_cast<int>(state.range(0))).app;
+}
+
+// The baselines: one listing of All Items, and of All Items and Tasks.
+void BM_ListAllItems(benchmark::State& state) {
+    App& app = app_of(state);
+    for (auto _ : state) {
+        auto items = app.document.list_view_items(app.views[0], "", app.clock().now());
+        check(items.ok() ? success() : Status(items.error()));
+        benchmark::DoNotOptimize(items);
+    }
+}
+
+void BM_ListAllItemsAndTasks(benchmark::State& state) {
+    App& app = app_of(state);
+    for (auto _ : state) {
+        for (std::size_t view : {std::size_t{0}, std::size_t{1}}) {
+            auto items = app.document.list_view_items(app.views[view], "", app.clock().now());
+            check(items.ok() ? success() : Status(items.error()));
+            benchmark::DoNotOptimize(items);
+        }
+    }
+}
+
+// Keys that do no reload: a move down and back, a mark and its removal, and
+// the menu opened (and closed by hand).
+void BM_MoveDownAndUp(benchmark::State& state) {
+    App& app = app_of(state);
+    app.selected_row = app.items.size() / 2;
+    for (auto _ : state) {
+        check(app.handle_key(KeyPress::named(KeyCode::Down)));
+        check(app.handle_key(KeyPress::named(KeyCode::Up)));
+    }
+}
+
+void BM_MarkAndUnmark(benchmark::State& state) {
+    App& app = app_of(state);
+    for (auto _ : state) {
+        check(app.handle_key(KeyPress::character_key(U' ')));
+        check(app.handle_key(KeyPress::character_key(U' ')));
+    }
+}
+
+void BM_OpenMenuAndEditor(benchmark::State& state) {
+    App& app = app_of(state);
+    for (auto _ : state) {
+        check(app.handle_key(KeyPress::function(10)));
+        app.mode = Mode::View{};
+        check(app.handle_key(KeyPress::character_key(U'e')));
+        app.mode = Mode::View{};
+    }
+}
+
+// Data commands: one document change and one reload each.
+void BM_Capture(benchmark::State& state) {
+    App& app = app_of(state);
+    for (auto _ : state) {
+        check(app.submit_editor("New item", "Bench capture call",
+                                EditorPurpose{EditorPurpose::NewItem{}}));
+    }
+}
+
+void BM_Done(benchmark::State& state) {
+    App& app = app_of(state);
+    app.selected_row = 0;
+    for (auto _ : state) check(app.handle_key(KeyPress::character_key(U'd')));
+}
+
+void BM_SwitchToTasksAndBack(benchmark::State& state) {
+    App& app = app_of(state);
+    for (auto _ : state) {
+        check(app.handle_key(KeyPress::character_key(U']')));
+        check(app.handle_key(KeyPress::character_key(U'[')));
+    }
+}
+
+#define ZQ_SIZES Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ListAllItems)->ZQ_SIZES;
+BENCHMARK(BM_Capture)->ZQ_SIZES;
+BENCHMARK(BM_Done)->ZQ_SIZES;
+BENCHMARK(BM_ListAllItemsAndTasks)->ZQ_SIZES;
+BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_SIZES;
+BENCHMARK(BM_MoveDownAndUp)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkAndUnmark)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenMenuAndEditor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Commands on items: completing, marking, discarding and restoring, emptying the
+// trash and opening the prerequisite picker.
+
+#include <algorithm>
+#include <string>
+
+#include "app/app.hpp"
+
+namespace zq {
+
+Status App::toggle_done_targets() {
+    const std::vector<std::int64_t> ids = target_item_ids();
+    if (ids.empty()) return success();
+    ZQ_TRY_STATUS(document.toggle_done(ids, clock_.now()));
+    marked.clear();
+    ZQ_TRY_STATUS(reload());
+    status = "Updated " + std::to_string(ids.size()) + " item(s)";
+    return success();
+}
+
+void App::toggle_mark() {
+    const Item* item = current_item();
+    if (item == nullptr) return;
+    if (marked.erase(item->id) == 0) marked.insert(item->id);
+    status = std::to_string(marked.size()) + " item(s) marked";
+}
+
+Status App::discard_items(const std::vector<std::int64_t>& ids, bool restore) {
+    ZQ_TRY_STATUS(document.discard_items(ids, !restore));
+    marked.clear();
+    ZQ_TRY_STATUS(reload());
+    const std::string count = std::to_string(ids.size());
+    if (restore)
+        status = "Restored " + count + " item(s)";
+    else if (settings.trash_policy == TrashPolicy::Immediate)
+        status = "Permanently deleted " + count + " item(s)";
+    else
+        status = "Moved " + count + " item(s) to Trash";
+    return success();
+}
+
+Status App::empty_trash() {
+    ZQ_TRY(std::int64_t removed, document.empty_trash());
+    mode = Mode::View{};
+    ZQ_TRY_STATUS(forget_removed_marks());
+    ZQ_TRY_STATUS(reload());
+    status = "Permanently removed " + std::to_string(removed) + " Trash item(s)";
+    return success();
+}
+
+Status App::open_prerequisites() {
+    const Item* item = current_item();
+    if (item == nullptr) return success();
+    auto list_view = std::find_if(views.begin(), views.end(),
+                                  [](const View& view) { return view.kind == ViewKind::List; });
+    if (list_view == views.end()) return success();
+    const std::int64_t item_id = item->id;
+    ZQ_TRY(std::vector<Item> candidates, document.list_view_items(*list_view, "", clock_.now()));
+    std::erase_if(candidates, [item_id](const Item& candidate) { return candidate.id == item_id; });
+    mode = Mode::Prerequisites{item_id, std::move(candidates), 0};
+    return success();
+}
+
+}  // namespace zq

@@ -85,13 +85,21 @@ void expect_index(const App& app, const std::vector<std::int64_t>& others) {
 // the App with the one a full reload from the state before the command gives
 // (the command's own effects on marks, mode and status kept).
 void compare_with_reload(App& app, const std::function<Status()>& command,
-                         const std::vector<std::int64_t>& touched, const std::string& what) {
+                         const std::vector<std::int64_t>& touched, const std::string& what,
+                         bool changes = true) {
     const std::vector<Item> items_before = app.items;
     const std::size_t row_before = app.selected_row;
     const std::size_t scroll_before = app.scroll_top;
 
     const std::uint64_t generation = app.content_generation();
     expect_ok(command());
+    if (!changes) {
+        // A command with nothing to act on touches nothing, the list included.
+        EXPECT_EQ(app.content_generation(), generation) << what;
+        EXPECT_EQ(app.items, items_before) << what;
+        EXPECT_EQ(app.selected_row, row_before) << what;
+        return;
+    }
     EXPECT_GT(app.content_generation(), generation) << what;
     expect_index(app, touched);
     const ListState refreshed = state_of(app);
@@ -362,6 +370,89 @@ protected:
         }
     }
 
+    // One command of the session that changes known items, compared with a
+    // full reload; or a move, another view, a search or time passing.
+    void command_step(int number) {
+        const std::string what = "command " + std::to_string(number) + " in view " +
+                                 app().current_view().name + " searching \"" + app().search + "\"";
+        const Item* current = app().current_item();
+        const std::int64_t id = current ? current->id : known_item();
+        const std::vector<std::int64_t> touched = {id};
+        auto submit = [&](std::string text, EditorPurpose purpose) {
+            return [this, text = std::move(text), purpose = std::move(purpose)] {
+                return app().submit_editor("Box", text, purpose);
+            };
+        };
+        switch (pick(12)) {
+            case 0:
+            case 1: {
+                static const char* texts[] = {"call Ann tomorrow", "buy bread", "review plan",
+                                              "meet Bob in 8 days", "water plants"};
+                compare_with_reload(app(),
+                                    submit(texts[pick(5)], EditorPurpose{EditorPurpose::NewItem{}}),
+                                    {}, what + ": capture");
+                return;
+            }
+            case 2:
+                compare_with_reload(
+                    app(),
+                    submit("edited " + std::to_string(next_text_++) + (chance(40) ? " call" : ""),
+                           EditorPurpose{EditorPurpose::EditText{id}}),
+                    touched, what + ": edit");
+                return;
+            case 3:
+                compare_with_reload(
+                    app(),
+                    submit(chance(70) ? "a note" : "", EditorPurpose{EditorPurpose::Note{id}}),
+                    touched, what + ": note");
+                return;
+            case 4: {
+                const bool numeric = chance(50);
+                const std::int64_t category = category_id(app(), numeric ? "Hours" : "Deadline");
+                const std::string text =
+                    chance(20) ? ""
+                               : (numeric ? std::to_string(pick(7))
+                                          : "in " + std::to_string(pick(9)) + " days");
+                compare_with_reload(
+                    app(),
+                    submit(text, EditorPurpose{EditorPurpose::CategoryValue{
+                                     id, category,
+                                     numeric ? CategoryKind::Numeric : CategoryKind::Date}}),
+                    touched, what + ": value");
+                return;
+            }
+            case 5:
+            case 6:
+                if (chance(30)) app().marked.insert(known_item());
+                // Without a target nothing happens.
+                compare_with_reload(
+                    app(), [&] { return app().toggle_done_targets(); }, touched, what + ": done",
+                    !app().target_item_ids().empty());
+                return;
+            case 7: {
+                const std::vector<std::int64_t> ids = app().target_item_ids();
+                const bool restore = app().current_view().kind == ViewKind::Trash;
+                compare_with_reload(
+                    app(), [&] { return app().discard_items(ids, restore); }, ids,
+                    what + (restore ? ": restore" : ": discard"));
+                return;
+            }
+            case 8:
+                app().view_index =
+                    static_cast<std::size_t>(pick(static_cast<int>(app().views.size())));
+                app().search = chance(70) ? "" : "a";
+                expect_ok(app().reload());
+                return;
+            case 9:
+                fixture_.clock().advance(std::chrono::seconds{60 * pick(120)});
+                return;
+            default:
+                app().selected_row =
+                    static_cast<std::size_t>(pick(static_cast<int>(app().items.size()) + 1));
+                return;
+        }
+    }
+
     AppFixture fixture_;
     std::mt19937 random_;
     int next_text_ = 0;
@@ -373,6 +464,15 @@ TEST_P(RandomRefresh, EveryRefreshEqualsAFullReload) {
     expect_ok(app().reload());
     for (int number = 0; number < 250; ++number) {
         step(number);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST_P(RandomRefresh, EveryCommandOnKnownItemsLeavesTheAppAsAFullReload) {
+    app().view_index = static_cast<std::size_t>(GetParam() + 3) % app().views.size();
+    expect_ok(app().reload());
+    for (int number = 0; number < 150; ++number) {
+        command_step(number);
         if (::testing::Test::HasFailure()) return;
     }
 }

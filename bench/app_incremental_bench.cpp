@@ -1,8 +1,9 @@
 // Times the session's answer to one keystroke that changes one item, on
 // documents of 10,000 and 100,000 items with categories and values: a capture,
-// completing the current item (and reopening it), an edit of its text and a
-// move of the selection, each as the session runs it after the key; beside them
-// a full reload of the view and the start of a session (open, rules, listing).
+// completing the current item (and reopening it), an edit of its text, a move
+// of the selection, and the first item moved to the trash and back, each as the
+// session runs it after the key; beside them a full reload of the view and the
+// start of a session (open, rules, listing).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -164,6 +165,17 @@ void BM_MoveSelection(benchmark::State& state) {
     }
 }
 
+// The worst place for a list held in one array: the first item leaves the view
+// and comes back, so every item after it moves twice.
+void BM_DiscardAndRestoreFirst(benchmark::State& state) {
+    App& app = app_of(state);
+    for (auto _ : state) {
+        const std::vector<std::int64_t> first = {app.items.front().id};
+        check(app.discard_items(first, false));
+        check(app.discard_items(first, true));
+    }
+}
+
 void BM_FullReload(benchmark::State& state) {
     App& app = app_of(state);
     for (auto _ : state) check(app.reload());
@@ -182,7 +194,8 @@ void BM_StartUp(benchmark::State& state) {
 BENCHMARK(BM_Capture) ZQ_SIZES;
 BENCHMARK(BM_DoneAndReopen) ZQ_SIZES;
 BENCHMARK(BM_EditText) ZQ_SIZES;
-BENCHMARK(BM_MoveSelection) ZQ_SIZES;
+BENCHMARK(BM_MoveSelection)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiscardAndRestoreFirst) ZQ_SIZES;
 BENCHMARK(BM_FullReload) ZQ_SIZES->Iterations(5);
 BENCHMARK(BM_StartUp) ZQ_SIZES->Iterations(2);
 

@@ -27,6 +27,9 @@ bool file_has_content(const std::string& path) {
 // The pragmas that only concern this connection; none of them writes the file.
 Status set_connection_pragmas(sql::Connection& connection) {
     ZQ_TRY_STATUS(connection.execute("PRAGMA foreign_keys = ON"));
+    // Up to 32 MiB of pages in memory (the default holds 2 MiB), taken only as
+    // a document grows: a document of 100,000 items with its indexes fits.
+    ZQ_TRY_STATUS(connection.execute("PRAGMA cache_size = -32768"));
     return connection.execute("PRAGMA synchronous = NORMAL");
 }
 

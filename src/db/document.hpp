@@ -124,9 +124,13 @@ public:
     // holds the item runs once. At most 16 passes; an item still changing in the
     // last one gets a conflict row. `now` is what due and overdue conditions and
     // date phrases are read against. No item with the id: success, no writes.
+    // The run is one transaction (unless the caller holds one): a crash leaves
+    // it whole or absent, and a failing action has the writes before it
+    // committed before its error is returned.
     Status apply_rules(std::int64_t item_id);
     Status apply_rules(std::int64_t item_id, const OffsetDateTime& now);
-    // `apply_rules` on every live item; the first error stops the run.
+    // `apply_rules` on every live item; the first error stops the run. Item
+    // runs are committed in groups, each run still whole or absent.
     Status apply_rules_to_all();
     Status apply_rules_to_all(const OffsetDateTime& now);
     // Refiles every live item by match phrases (or drops the automatic rows when

@@ -28,8 +28,15 @@ Result<std::int64_t> capture(Document& document, std::string_view typed, const W
 
     auto& connection = document.connection();
     ZQ_TRY(std::int64_t id, sql::with_write_transaction(connection, [&]() -> Result<std::int64_t> {
-               return insert_captured_item(document, text, when, clock.stamp(), std::nullopt,
-                                           settings.automatic_filing);
+               if (!settings.automatic_filing) {
+                   return insert_captured_item(connection, text, when, clock.stamp(), nullptr);
+               }
+               ZQ_TRY(FilingPhrases phrases, FilingPhrases::load(connection));
+               ItemFiling filing(phrases);
+               ZQ_TRY(std::int64_t id,
+                      insert_captured_item(connection, text, when, clock.stamp(), &filing));
+               ZQ_TRY_STATUS(filing.flush(connection));
+               return id;
            }));
     // The item stays captured even when the rules fail.
     ZQ_TRY_STATUS(document.apply_rules(id));

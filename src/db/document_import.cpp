@@ -3,16 +3,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "date/recurrence/recurrence.hpp"
 #include "db/assignment_toggle.hpp"
 #include "db/document.hpp"
+#include "db/filing_phrases.hpp"
 #include "db/import/ical_reader.hpp"
 #include "db/import/import_source.hpp"
+#include "db/import/import_writer.hpp"
 #include "db/import/plain_text_import.hpp"
-#include "db/item_insert.hpp"
-#include "db/item_patch.hpp"
-#include "db/item_patch_write.hpp"
-#include "db/sqlite/connection.hpp"
 #include "db/write_clock.hpp"
 #include "util/rfc3339.hpp"
 #include "util/unicode.hpp"
@@ -21,89 +21,121 @@ namespace zq {
 
 namespace {
 
-// The category of that name under ASCII case folding, created (top level,
-// standard, no phrases) when the document has none.
-Result<std::int64_t> find_or_create_category(Document& document, std::string_view name) {
-    ZQ_TRY(auto categories, document.list_categories());
-    auto found = std::find_if(categories.begin(), categories.end(), [&](const Category& category) {
-        return nocase_equal(category.name, name);
-    });
-    if (found != categories.end()) return found->id;
-    return document.save_category(std::nullopt, name, std::nullopt, "standard", "", false);
-}
+// Finds a category by name under ASCII case folding, creating it (top level,
+// standard, no phrases) when the document has none. The names of categories
+// are unique under that folding, so the lookup by the NOCASE collation finds
+// the one category a search of the whole list would. The list is read once, the
+// first time a component names a category, so that a document whose list
+// cannot be read fails there, as the search would.
+class CategoryNames {
+public:
+    explicit CategoryNames(Document& document) : document_(&document) {}
 
-// Assigns the category unless the item already counts in it; toggling also
-// lifts an exclusion.
-Status assign_category(Document& document, std::int64_t item_id, std::string_view name) {
-    ZQ_TRY(std::int64_t category_id, find_or_create_category(document, name));
-    ZQ_TRY(auto assigned, document.assigned_category_ids(item_id));
-    if (std::find(assigned.begin(), assigned.end(), category_id) != assigned.end()) {
-        return success();
+    Result<std::int64_t> find_or_create(std::string_view name) {
+        if (!listed_) {
+            ZQ_TRY_STATUS(document_->list_categories());
+            listed_ = true;
+        }
+        ZQ_TRY(std::optional<std::int64_t> found, document_->resolve_category(0, name));
+        if (found) return *found;
+        return document_->save_category(std::nullopt, name, std::nullopt, "standard", "", false);
     }
-    return write_assignment_toggle(document.connection(), item_id, category_id);
+
+private:
+    Document* document_;
+    bool listed_ = false;
+};
+
+// Whether the item counts in the category by a row of its own: one of the
+// categories `Document::assigned_category_ids` lists (a non-excluded row and no
+// excluded one), asked of the one pair.
+Result<bool> counts_in(sql::Connection& connection, std::int64_t item_id,
+                       std::int64_t category_id) {
+    ZQ_TRY(auto query,
+           connection.prepare("SELECT EXISTS(SELECT 1 FROM item_categories WHERE item_id=?1 AND "
+                              "category_id=?2 AND assignment<>'excluded') AND NOT EXISTS(SELECT "
+                              "1 FROM item_categories WHERE item_id=?1 AND category_id=?2 AND "
+                              "assignment='excluded')"));
+    query.bind_all(item_id, category_id);
+    ZQ_TRY_STATUS(query.step_row());
+    return query.column_bool(0);
 }
 
-// The component's own fields replace what the capture read from the summary:
-// a date phrase in it gives way to DTSTART or DUE, or to no date at all.
-ItemPatch patch_for(const IcsComponent& component) {
-    ItemPatch patch;
-    patch.note = component.description;
-    patch.recurrence = component.recurrence;
-    patch.when = component.when ? ClearableChange<std::string>::set(*component.when)
-                                : ClearableChange<std::string>::clear();
-    if (component.priority) patch.priority = std::clamp<std::int64_t>(*component.priority, 1, 5);
-    return patch;
-}
-
-// Marks the item done without completing it: no next occurrence, no done
-// policy and no rule run.
-Status mark_done(Document& document, std::int64_t item_id, const std::string& done_at) {
-    ZQ_TRY(auto update,
-           document.connection().prepare("UPDATE items SET done_at=?1,updated_at=?1 WHERE id=?2"));
-    update.bind_all(done_at, item_id);
-    return update.run();
-}
-
-// The whole item of one component (with a summary): its capture, its fields,
-// its categories and its completion, in the caller's transaction.
+// The item of one component, as capturing its summary and then editing it
+// would leave it: the component's own note, when date (or none, whatever date
+// phrase the summary holds), recurrence and priority, filed by match phrases;
+// then its categories and its completion (no next occurrence, no done policy).
+// Runs inside the import's transaction; returns the new item's id.
 Result<std::int64_t> write_component(Document& document, const IcsComponent& component,
-                                     const DocumentSettings& settings, const WriteClock& clock) {
+                                     const WriteClock& clock, ItemFiling* filing,
+                                     CategoryNames& categories) {
+    auto& connection = document.connection();
     const std::string text(trim(component.summary));
-    // The component's own date replaces any the summary names, so no date
-    // phrase is read from it.
-    ZQ_TRY(std::int64_t item_id, insert_captured_item(document, text, component.when, clock.stamp(),
-                                                      std::nullopt, settings.automatic_filing));
-    ZQ_TRY_STATUS(write_item_patch(document, item_id, patch_for(component), settings));
+    // The recurrence must step from the component's own date, as an edit checks it.
+    const std::string recurrence(trim(component.recurrence));
+    if (!recurrence.empty() && component.when) {
+        ZQ_TRY_STATUS(next_occurrence(*component.when, recurrence));
+    }
+    const std::int64_t priority =
+        component.priority ? std::clamp<std::int64_t>(*component.priority, 1, 5) : Item{}.priority;
+    {
+        // The fields as the edit writes them, stamped with the clock as it does.
+        ZQ_TRY(auto insert,
+               connection.prepare("INSERT INTO items(text,note,priority,when_at,recurrence,"
+                                  "created_at,updated_at,sort_order) VALUES(?1,?2,?3,?4,?5,?6,?7,"
+                                  "(SELECT COALESCE(MAX(sort_order),0)+1 FROM items))"));
+        insert.bind_all(text, component.description, priority, component.when, recurrence,
+                        clock.stamp(), now_rfc3339());
+        ZQ_TRY_STATUS(insert.run());
+    }
+    const std::int64_t item_id = connection.last_insert_rowid();
+    if (filing) {
+        ZQ_TRY(std::size_t filed, filing->file(connection, item_id, text));
+        // The categories below see the item's automatic rows, as after a
+        // capture; the rows kept for other items touch nothing they read.
+        if (filed > 0 && !component.categories.empty()) {
+            ZQ_TRY_STATUS(filing->flush(connection));
+        }
+    }
     for (const std::string& category : component.categories) {
         const std::string_view name = trim(category);
         if (name.empty()) continue;
-        ZQ_TRY_STATUS(assign_category(document, item_id, name));
+        ZQ_TRY(std::int64_t category_id, categories.find_or_create(name));
+        ZQ_TRY(bool counts, counts_in(connection, item_id, category_id));
+        if (!counts) ZQ_TRY_STATUS(write_assignment_toggle(connection, item_id, category_id));
     }
     if (component.completed) {
-        ZQ_TRY_STATUS(mark_done(document, item_id,
-                                component.completed_at ? *component.completed_at : clock.stamp()));
+        // Marked done, not completed: both dates are the completion's.
+        ZQ_TRY(auto update,
+               connection.prepare("UPDATE items SET done_at=?1,updated_at=?1 WHERE id=?2"));
+        update.bind_all(component.completed_at ? *component.completed_at : clock.stamp(), item_id);
+        ZQ_TRY_STATUS(update.run());
     }
     return item_id;
 }
 
-// Each component is one transaction, so an import cut short (an error, a
-// kill) never leaves a half-made item; the rules run after its commit.
+// Each component with a summary becomes one item, whole or not at all; the
+// rules run on it after its writes (see `ImportWriter`).
 Result<std::size_t> import_icalendar(Document& document,
                                      const std::vector<IcsComponent>& components,
                                      const WriteClock& clock) {
-    std::size_t imported = 0;
-    for (const IcsComponent& component : components) {
-        if (trim(component.summary).empty()) continue;
-        // Read for each component, as each capture reads them.
-        ZQ_TRY(DocumentSettings settings, document.load_settings());
-        ZQ_TRY(std::int64_t item_id,
-               sql::with_write_transaction(document.connection(), [&]() -> Result<std::int64_t> {
-                   return write_component(document, component, settings, clock);
-               }));
-        ZQ_TRY_STATUS(document.apply_rules(item_id));
-        ++imported;
+    if (components.empty()) return std::size_t{0};
+    ZQ_TRY(DocumentSettings settings, document.load_settings());
+    std::optional<FilingPhrases> phrases;
+    if (settings.automatic_filing) {
+        ZQ_TRY(phrases, FilingPhrases::load(document.connection()));
     }
-    return imported;
+    ZQ_TRY(ImportWriter writer, ImportWriter::start(document, phrases ? &*phrases : nullptr));
+    CategoryNames categories(document);
+    return writer.run(
+        components.size(),
+        [&](std::size_t index, ItemFiling* filing) -> Result<std::optional<std::int64_t>> {
+            const IcsComponent& component = components[index];
+            if (trim(component.summary).empty()) return std::optional<std::int64_t>{};
+            ZQ_TRY(std::int64_t id,
+                   write_component(document, component, clock, filing, categories));
+            return std::optional<std::int64_t>{id};
+        });
 }
 
 Result<std::size_t> import_with(Document& document, const std::string& path,

@@ -1,5 +1,5 @@
-#include "db/category_row.hpp"
 #include "db/document.hpp"
+#include "db/item_loader.hpp"
 #include "db/item_rows.hpp"
 #include "db/row_list.hpp"
 #include "filter/filter_eval.hpp"
@@ -9,51 +9,15 @@
 namespace zq {
 
 Result<std::optional<Item>> Document::load_item(std::int64_t item_id) {
-    std::optional<Item> item;
-    {
-        ZQ_TRY(auto statement,
-               connection().prepare("SELECT id,text,note,priority,when_at,done_at,alarm_at,"
-                                    "numeric_value,created_at,updated_at,discarded,recurrence "
-                                    "FROM items WHERE id=?1"));
-        statement.bind(1, item_id);
-        ZQ_TRY(bool has_row, statement.step());
-        if (!has_row)
-            return item;
-        ZQ_TRY(item, read_item_row(statement));
-    }
-    ZQ_TRY(auto categories, item_categories(item_id));
-    ZQ_TRY(auto values, item_values(item_id));
-    attach_item_details(*item, std::move(categories), std::move(values));
-    return item;
+    return ItemLoader(connection_).load(item_id);
 }
 
 Result<std::vector<Category>> Document::item_categories(std::int64_t item_id) {
-    // UNION (not UNION ALL) lets each category in once, so a loop in the parent
-    // chain ends the walk.
-    ZQ_TRY(auto statement,
-           connection().prepare(
-               "WITH RECURSIVE effective(id) AS ("
-               "SELECT category_id FROM item_categories WHERE item_id=?1 AND "
-               "assignment<>'excluded' "
-               "UNION "
-               "SELECT c.parent_id FROM categories c JOIN effective e ON c.id=e.id "
-               "WHERE c.parent_id IS NOT NULL) "
-               "SELECT id,name,parent_id,kind,match_text,exclusive FROM categories "
-               "WHERE id IN (SELECT id FROM effective) AND id NOT IN (SELECT category_id FROM "
-               "item_categories WHERE item_id=?1 AND assignment='excluded') "
-               "ORDER BY name COLLATE NOCASE"));
-    statement.bind(1, item_id);
-    return collect_rows(statement, category_from_row);
+    return ItemLoader(connection_).categories_of(item_id);
 }
 
 Result<std::vector<ItemValue>> Document::item_values(std::int64_t item_id) {
-    ZQ_TRY(auto statement,
-           connection().prepare("SELECT v.category_id,c.name,c.kind,v.numeric_value,"
-                                "v.date_value,v.assignment FROM item_values v JOIN categories c "
-                                "ON c.id=v.category_id WHERE v.item_id=?1 "
-                                "ORDER BY c.name COLLATE NOCASE"));
-    statement.bind(1, item_id);
-    return collect_rows(statement, read_item_value_row);
+    return ItemLoader(connection_).values_of(item_id);
 }
 
 Result<std::vector<std::int64_t>> Document::live_item_ids() {
@@ -88,8 +52,9 @@ Result<std::int64_t> Document::count_matching_items(std::string_view filter_text
         ZQ_TRY(ids, collect_rows(statement, read_id_row));
     }
     std::int64_t count = 0;
+    ItemLoader loader(connection_);
     for (auto id : ids) {
-        ZQ_TRY(auto item, load_item(id));
+        ZQ_TRY(auto item, loader.load(id));
         if (item && evaluate_filter(filter, *item, now))
             ++count;
     }

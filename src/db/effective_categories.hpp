@@ -32,4 +32,14 @@ CategoriesById index_categories(const std::vector<Category>& categories);
 std::vector<Category> effective_categories(std::span<const AssignmentRow> rows,
                                            const CategoriesById& categories);
 
+// The steps of `effective_categories`, for callers that order the categories
+// by a rank of their own: the walk (`found` gets each effective category once,
+// in no particular order; returns how many), the NOCASE name order (ties by
+// id) and the copy.
+std::size_t walk_effective_categories(std::span<const AssignmentRow> rows,
+                                      const CategoriesById& categories,
+                                      std::vector<const Category*>& found);
+bool nocase_category_less(const Category& a, const Category& b);
+std::vector<Category> copy_categories(std::span<const Category* const> found);
+
 }  // namespace zq

@@ -1,7 +1,5 @@
 #include "db/item_insert.hpp"
 
-#include <limits>
-
 namespace zq {
 
 DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
@@ -15,28 +13,10 @@ DatePhraseSettings date_phrase_settings(const DocumentSettings& settings) {
     return phrase;
 }
 
-Result<std::optional<std::int64_t>> largest_item_sort_order(sql::Connection& connection,
-                                                            std::int64_t room) {
-    ZQ_TRY(auto query, connection.prepare("SELECT CASE WHEN typeof(m)='integer' AND m<=?1 THEN m "
-                                          "END FROM (SELECT COALESCE(MAX(sort_order),0) AS m "
-                                          "FROM items)"));
-    query.bind_all(std::numeric_limits<std::int64_t>::max() - room);
-    ZQ_TRY_STATUS(query.step_row());
-    return query.column_optional_int64(0);
-}
-
-Result<std::int64_t> insert_captured_item(Document& document, std::string_view text,
+Result<std::int64_t> insert_captured_item(sql::Connection& connection, std::string_view text,
                                           const std::optional<std::string>& when,
-                                          std::string_view stamp,
-                                          std::optional<std::int64_t> sort_order,
-                                          bool automatic_filing) {
-    auto& connection = document.connection();
-    if (sort_order) {
-        ZQ_TRY(auto insert, connection.prepare("INSERT INTO items(text,when_at,created_at,"
-                                               "updated_at,sort_order) VALUES(?1,?2,?3,?3,?4)"));
-        insert.bind_all(text, when, stamp, *sort_order);
-        ZQ_TRY_STATUS(insert.run());
-    } else {
+                                          std::string_view stamp, ItemFiling* filing) {
+    {
         ZQ_TRY(auto insert,
                connection.prepare("INSERT INTO items(text,when_at,created_at,updated_at,"
                                   "sort_order) VALUES(?1,?2,?3,?3,(SELECT "
@@ -45,7 +25,7 @@ Result<std::int64_t> insert_captured_item(Document& document, std::string_view t
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t id = connection.last_insert_rowid();
-    if (automatic_filing) ZQ_TRY_STATUS(document.auto_file_item(id, text));
+    if (filing) ZQ_TRY_STATUS(filing->file(connection, id, text));
     return id;
 }
 

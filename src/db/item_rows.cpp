@@ -21,14 +21,33 @@ Result<Item> read_item_row(const sql::Statement& row) {
     return item;
 }
 
+namespace {
+
+// The columns of a value row after the category's name and kind.
+Status read_value_columns(const sql::Statement& row, ItemValue& value) {
+    ZQ_TRY(value.numeric, row.column_optional_double(3));
+    ZQ_TRY(value.date, row.column_optional_text(4));
+    ZQ_TRY(value.assignment, row.column_text(5));
+    return success();
+}
+
+}  // namespace
+
 Result<ItemValue> read_item_value_row(const sql::Statement& row) {
     ItemValue value;
     ZQ_TRY(value.category_id, row.column_int64(0));
     ZQ_TRY(value.category_name, row.column_text(1));
     ZQ_TRY(value.kind, parse_enum_column(row, 2, category_kind_from_text));
-    ZQ_TRY(value.numeric, row.column_optional_double(3));
-    ZQ_TRY(value.date, row.column_optional_text(4));
-    ZQ_TRY(value.assignment, row.column_text(5));
+    ZQ_TRY_STATUS(read_value_columns(row, value));
+    return value;
+}
+
+Result<ItemValue> read_item_value_row_with(const sql::Statement& row, const Category& category) {
+    ItemValue value;
+    ZQ_TRY(value.category_id, row.column_int64(0));
+    value.category_name = category.name;
+    value.kind = category.kind;
+    ZQ_TRY_STATUS(read_value_columns(row, value));
     return value;
 }
 

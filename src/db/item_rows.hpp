@@ -21,6 +21,9 @@ Result<Item> read_item_row(const sql::Statement& row);
 // Maps category id, category name, category kind, numeric value, date value and
 // assignment word to an `ItemValue`.
 Result<ItemValue> read_item_value_row(const sql::Statement& row);
+// The same with the category's name and kind as read with the category, for
+// a row whose columns 1 and 2 are not read.
+Result<ItemValue> read_item_value_row_with(const sql::Statement& row, const Category& category);
 
 // An item's id with its text, as refiling reads the live items.
 struct ItemTextRow {

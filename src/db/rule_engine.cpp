@@ -7,11 +7,14 @@
 
 #include "date/recurrence/recurrence.hpp"
 #include "db/document.hpp"
+#include "db/filing_phrases.hpp"
+#include "db/item_loader.hpp"
 #include "db/json_id_array.hpp"
 #include "db/rule_action.hpp"
 #include "db/rule_export.hpp"
 #include "db/rule_item_state.hpp"
 #include "db/rule_rows.hpp"
+#include "db/rule_run_transaction.hpp"
 #include "filter/filter_eval.hpp"
 #include "filter/filter_parser.hpp"
 #include "util/numbers.hpp"
@@ -23,6 +26,11 @@ namespace zq {
 namespace {
 
 constexpr int kMaxPasses = 16;
+
+// Item runs that share one transaction in a run over many items: enough to
+// spread the cost of a commit, few enough that another connection waiting for
+// the write lock is not kept long.
+constexpr std::size_t kRunsPerCommit = 256;
 
 // Runs one cached statement with its parameters to the end.
 template <typename... Args>
@@ -121,14 +129,14 @@ public:
     Status run(std::int64_t item_id) {
         OwnRows own;
         for (int passes = 0;;) {
-            ZQ_TRY(std::optional<Item> loaded, document_->load_item(item_id));
+            ZQ_TRY(std::optional<Item> loaded, loader_.load(item_id));
             if (!loaded) return success();
             if (!own.read) ZQ_TRY_STATUS(read_own_rows(item_id, own));
             ZQ_TRY(bool conditions_changed, apply_conditions(*loaded, own.conditional));
             // The actions see the conditional rows just written. When the
             // conditions wrote nothing, a second load would read the same item.
             if (conditions_changed) {
-                ZQ_TRY(loaded, document_->load_item(item_id));
+                ZQ_TRY(loaded, loader_.load(item_id));
                 if (!loaded) return success();
             }
             ++passes;
@@ -187,7 +195,7 @@ public:
 
 private:
     RuleEngine(Document& document, const OffsetDateTime& now, std::vector<EngineRule> rules)
-        : document_(&document), now_(now), rules_(std::move(rules)) {
+        : document_(&document), loader_(document.connection()), now_(now), rules_(std::move(rules)) {
         for (const auto& rule : rules_) {
             has_conditions_ = has_conditions_ || rule.has_condition;
             has_actions_ = has_actions_ || rule.rule.action_kind != RuleActionKind::None;
@@ -491,6 +499,9 @@ private:
     }
 
     Document* document_;
+    // Loads the item for each pass; no rule action writes categories, so what
+    // it has read of them holds for the engine's whole call.
+    ItemLoader loader_;
     OffsetDateTime now_;
     std::vector<EngineRule> rules_;
     bool has_conditions_ = false;
@@ -503,7 +514,10 @@ Status Document::apply_rules(std::int64_t item_id) { return apply_rules(item_id,
 
 Status Document::apply_rules(std::int64_t item_id, const OffsetDateTime& now) {
     ZQ_TRY(RuleEngine engine, RuleEngine::load(*this, now));
-    return engine.run(item_id);
+    RuleRunTransaction transaction(connection_);
+    ZQ_TRY_STATUS(transaction.before_run());
+    ZQ_TRY_STATUS(transaction.after_run(engine.run(item_id)));
+    return transaction.finish();
 }
 
 Status Document::apply_rules_to_all() { return apply_rules_to_all(local_now()); }
@@ -524,11 +538,13 @@ Status Document::apply_rules_to_all(const OffsetDateTime& now) {
     if (ids.empty()) return success();
     ZQ_TRY(RuleEngine engine, RuleEngine::load(*this, now));
     Result<RuleItemStates> states = load_rule_item_states(connection_, ids, RuleItemScope::Live);
+    RuleRunTransaction transaction(connection_, kRunsPerCommit);
     for (std::int64_t id : ids) {
         if (states.ok() && engine.run_changes_nothing(states->at(id), false)) continue;
-        ZQ_TRY_STATUS(engine.run(id));
+        ZQ_TRY_STATUS(transaction.before_run());
+        ZQ_TRY_STATUS(transaction.after_run(engine.run(id)));
     }
-    return success();
+    return transaction.finish();
 }
 
 Status Document::refile_all() { return refile_all(local_now()); }
@@ -547,9 +563,13 @@ Status Document::refile_all(const OffsetDateTime& now) {
                 items.emplace_back(id, std::move(text));
             }
         }
+        std::optional<FilingPhrases> phrases;
+        if (settings.automatic_filing) {
+            ZQ_TRY(phrases, FilingPhrases::load(connection_));
+        }
         for (const auto& [id, text] : items) {
-            if (settings.automatic_filing) {
-                ZQ_TRY_STATUS(auto_file_item(id, text));
+            if (phrases) {
+                ZQ_TRY_STATUS(file_item(connection_, id, text, *phrases));
             } else {
                 ZQ_TRY_STATUS(run_statement(
                     connection_,
@@ -586,12 +606,9 @@ Result<RuleExecution> Document::execute_rules(const std::vector<std::int64_t>& i
         }
     }
     std::unordered_set<std::int64_t> run_on_their_own;
-    for (std::int64_t id : item_ids) {
-        if (states && !run_on_their_own.contains(id) &&
-            engine->run_changes_nothing(states->at(id), true)) {
-            continue;
-        }
-        run_on_their_own.insert(id);
+    // Forgetting an item's runs belongs to its run: both are committed together.
+    RuleRunTransaction transaction(connection_, kRunsPerCommit);
+    auto forget_and_run = [&](std::int64_t id) -> Status {
         // Every run row names an existing rule, so this reaches all of the
         // item's rows through the (rule_id, item_id) key.
         ZQ_TRY_STATUS(run_statement(connection_,
@@ -601,8 +618,18 @@ Result<RuleExecution> Document::execute_rules(const std::vector<std::int64_t>& i
         if (!engine) {
             ZQ_TRY(engine, RuleEngine::load(*this, now));
         }
-        ZQ_TRY_STATUS(engine->run(id));
+        return engine->run(id);
+    };
+    for (std::int64_t id : item_ids) {
+        if (states && !run_on_their_own.contains(id) &&
+            engine->run_changes_nothing(states->at(id), true)) {
+            continue;
+        }
+        run_on_their_own.insert(id);
+        ZQ_TRY_STATUS(transaction.before_run());
+        ZQ_TRY_STATUS(transaction.after_run(forget_and_run(id)));
     }
+    ZQ_TRY_STATUS(transaction.finish());
     ZQ_TRY(auto count, connection_.prepare("SELECT COUNT(*) FROM rule_conflicts WHERE item_id IN "
                                            "(SELECT value FROM json_each(?1))"));
     count.bind(1, json_id_array(item_ids));

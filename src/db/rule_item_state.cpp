@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "db/category_row.hpp"
-#include "db/effective_categories.hpp"
+#include "db/category_table.hpp"
 #include "db/item_rows.hpp"
 #include "util/unicode.hpp"
 
@@ -82,19 +81,6 @@ private:
     std::string ids_;
 };
 
-Result<CategoriesById> read_categories(sql::Connection& connection) {
-    ZQ_TRY(auto statement, connection.prepare(std::string("SELECT ") + kCategoryColumns +
-                                              " FROM categories"));
-    CategoriesById categories;
-    for (;;) {
-        ZQ_TRY(bool has_row, statement.step());
-        if (!has_row) return categories;
-        ZQ_TRY(Category category, category_from_row(statement));
-        const std::int64_t id = category.id;
-        categories.emplace(id, std::move(category));
-    }
-}
-
 }  // namespace
 
 Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
@@ -106,7 +92,7 @@ Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
     if (states.empty()) return states;
     BulkReader reader(connection, states, scope);
 
-    ZQ_TRY(CategoriesById categories, read_categories(connection));
+    ZQ_TRY(CategoryTable categories, read_category_table(connection));
     ZQ_TRY_STATUS(reader.each_row(kItemRows, 0, [](RuleItemState& state, sql::Statement& row) -> Status {
         ZQ_TRY(Item item, read_item_row(row));
         state.item = std::move(item);
@@ -159,7 +145,7 @@ Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
         }
         std::vector<Category> item_categories;
         if (auto found = assignments.find(id); found != assignments.end()) {
-            item_categories = effective_categories(found->second, categories);
+            ZQ_TRY(item_categories, effective_categories(found->second, categories));
         }
         attach_item_details(*state.item, std::move(item_categories), std::move(item_values));
     }

@@ -51,6 +51,9 @@ Result<Regex> Regex::compile(std::string_view pattern) {
         return Error::format("invalid regular expression at offset {}: {}", error_offset,
                              pcre2_message(error_code));
     }
+    // Matched by machine code where the platform allows it; without it (an
+    // error here) the interpreter matches, with the same results.
+    (void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     std::uint32_t captures = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
     return Regex(std::string(pattern), code, captures);

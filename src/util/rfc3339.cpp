@@ -9,29 +9,73 @@ namespace zq {
 using namespace std::chrono;
 using Nanoseconds = std::chrono::nanoseconds;
 
+namespace {
+
+// Writes `value` (below 10^width) as exactly `width` decimal digits.
+char* put_digits(char* out, std::uint64_t value, int width) {
+    for (int index = width - 1; index >= 0; --index) {
+        out[index] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+}  // namespace
+
 std::string format_rfc3339(const OffsetDateTime& time) {
     auto day_point = date::floor<date::days>(time.local);
     date::year_month_day ymd{day_point};
     date::hh_mm_ss<TimeTick> clock{time.local - day_point};
-    std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
-                                   static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                                   clock.hours().count(), clock.minutes().count(),
-                                   clock.seconds().count());
+    const int year = static_cast<int>(ymd.year());
     auto fraction = std::chrono::duration_cast<Nanoseconds>(clock.subseconds()).count();
-    if (fraction != 0) {
+    auto offset_minutes = duration_cast<minutes>(time.offset).count();
+    const char sign = offset_minutes < 0 ? '-' : '+';
+    if (offset_minutes < 0) offset_minutes = -offset_minutes;
+    if (year < 0 || year > 9999 || offset_minutes / 60 > 99) {
+        // Outside what four year digits and two hour digits hold.
+        std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year,
+                                       static_cast<unsigned>(ymd.month()),
+                                       static_cast<unsigned>(ymd.day()), clock.hours().count(),
+                                       clock.minutes().count(), clock.seconds().count());
         if (fraction % 1000000 == 0) {
-            text += fmt::format(".{:03}", fraction / 1000000);
+            if (fraction != 0) text += fmt::format(".{:03}", fraction / 1000000);
         } else if (fraction % 1000 == 0) {
             text += fmt::format(".{:06}", fraction / 1000);
         } else {
             text += fmt::format(".{:09}", fraction);
         }
+        text += fmt::format("{}{:02}:{:02}", sign, offset_minutes / 60, offset_minutes % 60);
+        return text;
     }
-    auto offset_minutes = duration_cast<minutes>(time.offset).count();
-    char sign = offset_minutes < 0 ? '-' : '+';
-    if (offset_minutes < 0) offset_minutes = -offset_minutes;
-    text += fmt::format("{}{:02}:{:02}", sign, offset_minutes / 60, offset_minutes % 60);
-    return text;
+    // "YYYY-MM-DDTHH:MM:SS", the fewest of 3, 6 or 9 fraction digits that
+    // show the fraction exactly (none for zero), then "+HH:MM".
+    char buffer[40];
+    char* out = put_digits(buffer, static_cast<std::uint64_t>(year), 4);
+    *out++ = '-';
+    out = put_digits(out, static_cast<unsigned>(ymd.month()), 2);
+    *out++ = '-';
+    out = put_digits(out, static_cast<unsigned>(ymd.day()), 2);
+    *out++ = 'T';
+    out = put_digits(out, static_cast<std::uint64_t>(clock.hours().count()), 2);
+    *out++ = ':';
+    out = put_digits(out, static_cast<std::uint64_t>(clock.minutes().count()), 2);
+    *out++ = ':';
+    out = put_digits(out, static_cast<std::uint64_t>(clock.seconds().count()), 2);
+    if (fraction != 0) {
+        *out++ = '.';
+        if (fraction % 1000000 == 0) {
+            out = put_digits(out, static_cast<std::uint64_t>(fraction / 1000000), 3);
+        } else if (fraction % 1000 == 0) {
+            out = put_digits(out, static_cast<std::uint64_t>(fraction / 1000), 6);
+        } else {
+            out = put_digits(out, static_cast<std::uint64_t>(fraction), 9);
+        }
+    }
+    *out++ = sign;
+    out = put_digits(out, static_cast<std::uint64_t>(offset_minutes / 60), 2);
+    *out++ = ':';
+    out = put_digits(out, static_cast<std::uint64_t>(offset_minutes % 60), 2);
+    return std::string(buffer, out);
 }
 
 namespace {

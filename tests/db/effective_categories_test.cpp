@@ -5,6 +5,7 @@
 #include <random>
 
 #include "db/row_list.hpp"
+#include "category_walk_oracle.hpp"
 #include "support/document_fixture.hpp"
 
 namespace zq {
@@ -43,9 +44,34 @@ TEST(EffectiveCategoriesRule, LoopsAndUnknownIdsEndTheWalk) {
               (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
-// The in-memory rule must give what the document's recursive query gives, for
-// random trees (loops included) and random assignment rows.
-class EffectiveCategoriesMatchSql : public DocumentFixture {};
+// The in-memory rule, and the document's loading of an item with it, must give
+// what the recursive walk gives, for random trees (loops included) and random
+// assignment rows; with an unreadable category too, which fails exactly the
+// items that have it, with the walk's error.
+class EffectiveCategoriesMatchSql : public DocumentFixture {
+protected:
+    // The outcome as text: the names in order, or the error.
+    static std::string outcome(const Result<std::vector<Category>>& categories) {
+        if (!categories.ok()) return "error: " + categories.error().chain_text();
+        std::string text;
+        for (const auto& category : *categories) text += category.name + "|";
+        return text;
+    }
+
+    void expect_loading_matches_walk(std::int64_t item) {
+        auto walked = testing_support::walked_item_categories(doc().connection(), item);
+        EXPECT_EQ(outcome(doc().item_categories(item)), outcome(walked)) << "item " << item;
+        auto loaded = doc().load_item(item);
+        if (walked.ok()) {
+            ASSERT_TRUE(loaded.ok()) << loaded.error().chain_text();
+            ASSERT_TRUE(loaded->has_value());
+            EXPECT_EQ((*loaded)->categories, *walked) << "item " << item;
+        } else {
+            ASSERT_FALSE(loaded.ok());
+            EXPECT_EQ(loaded.error().chain_text(), walked.error().chain_text());
+        }
+    }
+};
 
 TEST_F(EffectiveCategoriesMatchSql, OnRandomDocuments) {
     std::mt19937 random(20260301);
@@ -67,8 +93,10 @@ TEST_F(EffectiveCategoriesMatchSql, OnRandomDocuments) {
     ASSERT_TRUE(all.ok());
     auto index = index_categories(*all);
 
+    std::vector<std::int64_t> items;
     for (int n = 0; n < 60; ++n) {
         auto item = insert_item("item");
+        items.push_back(item);
         auto rows = random() % 6;
         for (unsigned r = 0; r < rows; ++r) {
             auto statement = doc().connection().prepare(
@@ -92,10 +120,21 @@ TEST_F(EffectiveCategoriesMatchSql, OnRandomDocuments) {
             });
         ASSERT_TRUE(assignment_rows.ok());
 
-        auto from_sql = doc().item_categories(item);
-        ASSERT_TRUE(from_sql.ok());
-        EXPECT_EQ(effective_categories(*assignment_rows, index), *from_sql) << "item " << item;
+        auto walked = testing_support::walked_item_categories(doc().connection(), item);
+        ASSERT_TRUE(walked.ok());
+        EXPECT_EQ(effective_categories(*assignment_rows, index), *walked) << "item " << item;
+        expect_loading_matches_walk(item);
     }
+
+    // A kind word outside the three, on a category in the middle of the tree.
+    exec("UPDATE categories SET kind='bogus' WHERE name='gamma'");
+    std::size_t failing = 0;
+    for (std::int64_t item : items) {
+        expect_loading_matches_walk(item);
+        failing += doc().item_categories(item).ok() ? 0 : 1;
+    }
+    EXPECT_GT(failing, 0u);
+    EXPECT_LT(failing, items.size());
 }
 
 }  // namespace

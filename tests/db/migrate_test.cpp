@@ -107,6 +107,8 @@ Rows index_names(sql::Connection& connection) {
 
 const Rows kCurrentIndexes = {{"idx_item_categories_category", "item_categories"},
                               {"idx_items_done", "items"},
+                              {"idx_items_open_alarms", "items"},
+                              {"idx_items_sort_order", "items"},
                               {"idx_items_when", "items"}};
 
 // The migration as the opening of a document runs it: inside one write

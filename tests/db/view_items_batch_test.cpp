@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "category_walk_oracle.hpp"
 #include "db/column_reference.hpp"
 #include "db/item_batch_completion.hpp"
 #include "db/item_rows.hpp"
@@ -28,7 +29,8 @@ using testing_support::ViewDocument;
 
 class BatchedViewItems : public ViewDocument, public ::testing::WithParamInterface<unsigned> {
 protected:
-    // The query with one look-up of categories and one of values per row.
+    // The query with one look-up of categories (the recursive walk) and one of
+    // values per row.
     Result<std::vector<Item>> per_item_path(const View& view, const std::string& search) {
         ViewItemStatement built = build_view_item_statement(view, search, now_.instant());
         std::vector<Item> items;
@@ -45,7 +47,8 @@ protected:
             }
         }
         for (Item& item : items) {
-            ZQ_TRY(auto categories, document().item_categories(item.id));
+            ZQ_TRY(auto categories,
+                   testing_support::walked_item_categories(document().connection(), item.id));
             ZQ_TRY(auto values, document().item_values(item.id));
             attach_item_details(item, std::move(categories), std::move(values));
         }
@@ -360,6 +363,44 @@ TEST_P(BatchedViewItems, ViewOrderAgreesWithTheListing) {
         if (view.sort_key != "updated") {
             EXPECT_GT(found, 0u) << view.sort_key;
         }
+    }
+}
+
+// A value row reads its category's name and kind: one whose category does not
+// read fails the listing as loading the item does, even where the category does
+// not count for the item; a value row whose category is gone is passed over.
+// Both when the whole tables are read (most items listed) and when the listed
+// ids are looked up (few items listed).
+TEST_P(BatchedViewItems, ValueRowsOfUnreadableOrMissingCategories) {
+    const std::int64_t hours = add_category("Hours", std::nullopt, "numeric");
+    const std::int64_t tags = add_category("Tags", std::nullopt);
+    ItemRow row;
+    std::vector<std::int64_t> items;
+    for (int n = 0; n < 12; ++n) {
+        row.text = "item " + std::to_string(n);
+        row.sort_order = n;
+        row.priority = n == 0 ? 1 : 3;
+        items.push_back(add_item(row));
+        set_value(items.back(), hours, n, std::nullopt);
+    }
+    assign(items[0], hours, "excluded");
+    assign(items[0], tags, "explicit");
+    execute("PRAGMA foreign_keys=OFF");
+    execute("INSERT INTO item_values(item_id,category_id,numeric_value) VALUES(" +
+            std::to_string(items[1]) + ",999,7)");
+    execute("PRAGMA foreign_keys=ON");
+    const View all = view_of(ViewKind::List, "", "manual", true);
+    const View few = view_of(ViewKind::Category, "Tags", "manual", true);
+    expect_same(all);
+    expect_same(few);
+
+    execute("UPDATE categories SET kind='bogus' WHERE id=" + std::to_string(hours));
+    for (const View& view : {all, few}) {
+        auto failed = document().list_view_items(view, "", now_);
+        ASSERT_FALSE(failed.ok()) << view.name;
+        auto oracle = per_item_path(view, "");
+        ASSERT_FALSE(oracle.ok());
+        EXPECT_EQ(failed.error().chain_text(), oracle.error().chain_text()) << view.name;
     }
 }
 

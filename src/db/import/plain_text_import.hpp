@@ -11,15 +11,11 @@
 namespace zq {
 
 // Captures each line (already trimmed, none blank) as `Document::add_item`
-// would, and returns how many were captured. The first error stops the import
-// and leaves the lines before it captured.
-//
-// While the document has no enabled rule, the rule run after each capture
-// changes nothing, and nothing a capture writes can change the settings or the
-// largest sort order but the capture itself. The lines are then captured in
-// batches, each in one transaction, with the settings
-// read once and the sort order counted on, which gives the same rows as one
-// capture per line. With enabled rules every line goes through `add_item`.
+// would, rules included, and returns how many were captured. The first error
+// stops the import and leaves the lines before it captured. Nothing a capture
+// or a rule run writes changes the settings or the categories, so both are
+// read once for the whole import; the lines are committed in groups (see
+// `ImportWriter`).
 Result<std::size_t> import_plain_lines(Document& document,
                                        const std::vector<std::string_view>& lines,
                                        const WriteClock& clock);

@@ -7,7 +7,10 @@ namespace zq::schema {
 
 // Step one of every open: the tables of the first schema, each created only when
 // missing. `item_categories` stands in its early form here (two-column key, no
-// CHECK); the version-5 rebuild gives it its present form.
+// CHECK); the version-5 rebuild gives it its present form. The index on
+// `items(sort_order)` lets a new item find the largest sort order without
+// reading every row; a file that has it is still an ordinary document to any
+// version of the program, which creates or ignores it alike.
 inline constexpr const char* kBaseTables = R"sql(
 CREATE TABLE IF NOT EXISTS meta (
     key TEXT PRIMARY KEY,
@@ -60,6 +63,9 @@ CREATE TABLE IF NOT EXISTS views (
 CREATE INDEX IF NOT EXISTS idx_items_when ON items(when_at);
 CREATE INDEX IF NOT EXISTS idx_items_done ON items(done_at);
 CREATE INDEX IF NOT EXISTS idx_item_categories_category ON item_categories(category_id);
+CREATE INDEX IF NOT EXISTS idx_items_sort_order ON items(sort_order);
+CREATE INDEX IF NOT EXISTS idx_items_open_alarms ON items(alarm_at)
+    WHERE discarded=0 AND done_at IS NULL AND alarm_at IS NOT NULL;
 )sql";
 
 inline constexpr const char* kAddViewFilterExpr =

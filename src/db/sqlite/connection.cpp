@@ -155,6 +155,13 @@ Result<bool> Statement::column_bool(int column) const {
 
 Result<Connection> Connection::open(const std::string& path, int flags) {
     if (path.find('\0') != std::string::npos) return Error::format("could not open {}", path);
+    // Once, before the library starts (afterwards the call is refused and
+    // changes nothing): no page cache begins with a bulk allocation of its
+    // own. SQLite makes a page cache for every temporary b-tree, and a CHECK
+    // with a list of words builds one for each row it checks; a bulk block for
+    // each made every such statement allocate, fault in and hand back memory.
+    static const int page_cache_configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)page_cache_configured;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

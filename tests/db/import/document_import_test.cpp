@@ -5,9 +5,9 @@
 #include <string>
 
 #include "support/scratch_document.hpp"
+#include "support/time_zone.hpp"
 #include "util/local_time.hpp"
 #include "util/rfc3339.hpp"
-#include "support/time_zone.hpp"
 
 namespace zq {
 namespace {
@@ -92,18 +92,18 @@ TEST_F(DocumentImport, ReadsAToDoIntoAnItem) {
 }
 
 TEST_F(DocumentImport, ASummaryPhraseWithoutDtstartOrDueLeavesNoDate) {
-    EXPECT_EQ(import_ok(write("a.ics", "BEGIN:VTODO\nSUMMARY:call Bob tomorrow\nEND:VTODO\n")),
-              1u);
+    EXPECT_EQ(import_ok(write("a.ics", "BEGIN:VTODO\nSUMMARY:call Bob tomorrow\nEND:VTODO\n")), 1u);
     EXPECT_EQ(column("when_at", 1), std::nullopt);
 }
 
 TEST_F(DocumentImport, LocalAndDateOnlyValuesUseTheLocalZone) {
     std::optional<testing::ScopedTimeZone> zone;
     zone.emplace("Europe/Berlin");
-    const std::string path = write("zone.ics",
-                                   "BEGIN:VEVENT\nSUMMARY:Concert\n"
-                                   "DTSTART;TZID=America/New_York:20260701T200000\nEND:VEVENT\n"
-                                   "BEGIN:VTODO\nSUMMARY:Taxes\nDUE;VALUE=DATE:20260131\nEND:VTODO\n");
+    const std::string path =
+        write("zone.ics",
+              "BEGIN:VEVENT\nSUMMARY:Concert\n"
+              "DTSTART;TZID=America/New_York:20260701T200000\nEND:VEVENT\n"
+              "BEGIN:VTODO\nSUMMARY:Taxes\nDUE;VALUE=DATE:20260131\nEND:VTODO\n");
     const std::size_t imported = import_ok(path);
     zone.reset();
     EXPECT_EQ(imported, 2u);
@@ -135,7 +135,8 @@ TEST_F(DocumentImport, CategoriesAreFoundOrCreatedAndAssignedOnce) {
     EXPECT_EQ(explicit_categories(2), "Home|Work");
     EXPECT_EQ(explicit_categories(3), "Rock, Paper");
     EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM categories WHERE name IN ('Work','Home')"), 2);
-    EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM categories WHERE name='tasks' COLLATE BINARY"), 0);
+    EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM categories WHERE name='tasks' COLLATE BINARY"),
+              0);
     const std::int64_t work = document.category_id("Work");
     EXPECT_EQ(document.int_of("SELECT parent_id IS NULL AND kind='standard' AND match_text='' "
                               "AND exclusive=0 FROM categories WHERE id=?1",
@@ -272,7 +273,9 @@ TEST_F(DocumentImport, AFoldInsideAMultiByteCharacterReadsBackWhole) {
 TEST_F(DocumentImport, DropsOneByteOrderMark) {
     EXPECT_EQ(import_ok(write("bom.txt", "\xEF\xBB\xBFwith mark\n")), 1u);
     EXPECT_EQ(column("text", 1), "with mark");
-    EXPECT_EQ(import_ok(write("bom.ics", "\xEF\xBB\xBF" "BEGIN:VTODO\nSUMMARY:x\nEND:VTODO\n")),
+    EXPECT_EQ(import_ok(write("bom.ics",
+                              "\xEF\xBB\xBF"
+                              "BEGIN:VTODO\nSUMMARY:x\nEND:VTODO\n")),
               1u);
 }
 
@@ -343,6 +346,54 @@ TEST_F(PlainTextImport, AFailingLineKeepsTheLinesBeforeIt) {
     EXPECT_EQ(imported.error().message(), "boom refused");
     EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM items"), 700);
     EXPECT_EQ(document.int_of("SELECT MAX(sort_order) FROM items"), 700);
+}
+
+// New items go one above the largest sort order of any item, as the database
+// computes it, also over stored orders that are negative, far apart or not
+// integers: an import numbers its items as capturing them one by one does,
+// with and without enabled rules, from text and from a calendar.
+TEST_F(PlainTextImport, NumbersNewItemsAboveMixedSortOrders) {
+    const char* kStored =
+        "INSERT INTO items(text,created_at,updated_at,sort_order,discarded) "
+        "VALUES('low','t','t',-7,0),('gap','t','t',40,0),('odd','t','t',41.5,1),"
+        "('mid','t','t',3,0)";
+    const std::string lines = "one\ntwo tomorrow\nthree\n";
+    const std::string calendar =
+        "BEGIN:VTODO\nSUMMARY:one\nEND:VTODO\nBEGIN:VTODO\nSUMMARY:two\nEND:VTODO\n"
+        "BEGIN:VTODO\nSUMMARY:three\nEND:VTODO\n";
+    auto new_orders = [](ScratchDocument& document) {
+        return document
+            .text_of(
+                "SELECT group_concat(sort_order, ',') FROM (SELECT sort_order FROM items "
+                "WHERE id>4 ORDER BY id)")
+            .value_or("");
+    };
+    for (bool with_rule : {false, true}) {
+        ScratchDocument captured;
+        ScratchDocument from_text;
+        ScratchDocument from_calendar;
+        for (ScratchDocument* document : {&captured, &from_text, &from_calendar}) {
+            document->exec(kStored);
+            if (with_rule) {
+                document->exec(
+                    "INSERT INTO category_rules(category_id,condition_expr,action_kind) "
+                    "VALUES(5,'','none')");
+            }
+        }
+        for (const char* text : {"one", "two tomorrow", "three"}) {
+            ASSERT_TRUE(captured->add_item(text, kNow).ok());
+        }
+        auto imported = from_text->import_file(write(from_text, lines), kNow);
+        ASSERT_TRUE(imported.ok()) << imported.error().chain_text();
+        const std::string path = from_calendar.path() + ".items.ics";
+        std::ofstream(path, std::ios::binary) << calendar;
+        imported = from_calendar->import_file(path, kNow);
+        ASSERT_TRUE(imported.ok()) << imported.error().chain_text();
+
+        EXPECT_EQ(new_orders(captured), "42.5,43.5,44.5") << "rule " << with_rule;
+        EXPECT_EQ(new_orders(from_text), new_orders(captured)) << "rule " << with_rule;
+        EXPECT_EQ(new_orders(from_calendar), new_orders(captured)) << "rule " << with_rule;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "db/document.hpp"
+#include "db/filing_phrases.hpp"
+#include "db/sqlite/connection.hpp"
+#include "util/error.hpp"
+
+namespace zq {
+
+// Writes the entries of an import (the lines of a text file, the components of
+// a calendar) one after the other, with the outcome of one operation per
+// entry: each entry's own writes, then, when the document has enabled rules,
+// the rule run on its item. The first error ends the import and leaves every
+// entry before it; a failing entry leaves nothing of itself, and a failing rule
+// run what it wrote before its error. Only the commits are fewer: the entries
+// are committed in groups, one transaction each, so an entry with its rule run
+// is whole or absent after a crash.
+//
+// With enabled rules each entry's writes stand under a savepoint, and its rule
+// run follows in the same transaction. Without them an entry's automatic
+// assignments wait until the end of its group (one statement for the group);
+// when anything in a group fails, the group is rolled back and its entries are
+// written again one transaction each, which stops at the failing entry with
+// its own error. (With rules an entry could not be written twice: an export
+// action would append its line twice.)
+class ImportWriter {
+public:
+    // Reads whether the document has enabled rules. `phrases` are those to
+    // file the items by, none while automatic filing is off.
+    static Result<ImportWriter> start(Document& document, const FilingPhrases* phrases);
+
+    // Writes entries 0 to count - 1: `write(index, filing)` makes the entry's
+    // item and returns its id, or none for an entry that makes no item; it
+    // files the item through `filing` (null while filing is off), whose rows
+    // the writer inserts in their turn. Returns the number of items made.
+    template <typename Write>
+    Result<std::size_t> run(std::size_t count, Write&& write) {
+        std::size_t made = 0;
+        for (std::size_t first = 0; first < count; first += kEntriesPerCommit) {
+            const std::size_t end = std::min(count, first + kEntriesPerCommit);
+            ZQ_TRY_STATUS(runs_rules_ ? write_with_rules(first, end, write, made)
+                                      : write_group(first, end, write, made));
+        }
+        return made;
+    }
+
+private:
+    // Entries per transaction: enough to spread the cost of a commit, few
+    // enough that another connection waiting for the write lock is not kept long.
+    static constexpr std::size_t kEntriesPerCommit = 5000;
+
+    ImportWriter(Document& document, const FilingPhrases* phrases, bool runs_rules)
+        : document_(&document), phrases_(phrases), runs_rules_(runs_rules) {}
+
+    template <typename Write>
+    Status write_with_rules(std::size_t first, std::size_t end, Write& write, std::size_t& made) {
+        ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection()));
+        for (std::size_t index = first; index < end; ++index) {
+            ZQ_TRY_STATUS(or_commit(transaction, savepoint("SAVEPOINT import_entry")));
+            std::optional<ItemFiling> filing = start_filing();
+            Result<std::optional<std::int64_t>> written =
+                write_filed(index, write, filing ? &*filing : nullptr);
+            if (!written.ok()) {
+                // Only the failing entry goes; should the savepoint not roll
+                // back, the guard rolls back the whole group instead.
+                ZQ_TRY_STATUS(savepoint("ROLLBACK TO import_entry"));
+                ZQ_TRY_STATUS(savepoint("RELEASE import_entry"));
+                return or_commit(transaction, Status(std::move(written).error()));
+            }
+            ZQ_TRY_STATUS(or_commit(transaction, savepoint("RELEASE import_entry")));
+            if (!*written) continue;
+            ++made;
+            // The run is part of the group; a failed one keeps what it wrote.
+            ZQ_TRY_STATUS(or_commit(transaction, document_->apply_rules(**written)));
+        }
+        return transaction.commit();
+    }
+
+    template <typename Write>
+    Status write_group(std::size_t first, std::size_t end, Write& write, std::size_t& made) {
+        std::size_t group_made = 0;
+        Status grouped = [&]() -> Status {
+            ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection()));
+            std::optional<ItemFiling> filing = start_filing();
+            for (std::size_t index = first; index < end; ++index) {
+                ZQ_TRY(std::optional<std::int64_t> id, write(index, filing ? &*filing : nullptr));
+                if (id) ++group_made;
+            }
+            if (filing) ZQ_TRY_STATUS(filing->flush(connection()));
+            return transaction.commit();
+        }();
+        if (grouped.ok()) {
+            made += group_made;
+            return success();
+        }
+        // Nothing of the group is left: one transaction per entry again.
+        for (std::size_t index = first; index < end; ++index) {
+            ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection()));
+            std::optional<ItemFiling> filing = start_filing();
+            ZQ_TRY(std::optional<std::int64_t> id,
+                   write_filed(index, write, filing ? &*filing : nullptr));
+            ZQ_TRY_STATUS(transaction.commit());
+            if (id) ++made;
+        }
+        return success();
+    }
+
+    // One entry, its automatic assignments inserted right after it.
+    template <typename Write>
+    Result<std::optional<std::int64_t>> write_filed(std::size_t index, Write& write,
+                                                    ItemFiling* filing) {
+        ZQ_TRY(std::optional<std::int64_t> id, write(index, filing));
+        if (filing) ZQ_TRY_STATUS(filing->flush(connection()));
+        return id;
+    }
+
+    std::optional<ItemFiling> start_filing() const {
+        if (!phrases_) return std::nullopt;
+        return ItemFiling(*phrases_);
+    }
+    sql::Connection& connection() { return document_->connection(); }
+    Status savepoint(const char* sql);
+    // A failure commits what the transaction holds and stays the error.
+    static Status or_commit(sql::WriteTransaction& transaction, Status status);
+
+    Document* document_;
+    const FilingPhrases* phrases_;
+    bool runs_rules_;
+};
+
+}  // namespace zq

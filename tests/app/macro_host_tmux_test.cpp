@@ -1,0 +1,104 @@
+// Macros and timed work in a real terminal (tmux): AUTOEXEC at start, a long
+// macro running across passes, a macro that quits, and the autosave.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "db/document.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tmux_session.hpp"
+
+namespace zq {
+namespace {
+
+using testing_support::have_tmux;
+using testing_support::TempDir;
+using testing_support::TmuxSession;
+
+class MacroHostInTmux : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+    std::string document_path() const { return (work.path() / "plan.qdrl").string(); }
+
+    // A document with one item and one macro, written before the program starts.
+    void prepare(const std::string& macro_source) const {
+        auto document = Document::open(document_path());
+        ASSERT_TRUE(document.ok()) << document.error().chain_text();
+        ASSERT_TRUE(document->add_item("Water the plants").ok());
+        ASSERT_TRUE(document->save_macro(std::nullopt, "AUTOEXEC", macro_source, "").ok());
+    }
+    void write_preferences(const std::string& text) const {
+        const auto folder = work.path() / ".config" / "zelvor-quandrel";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "preferences.toml") << text;
+    }
+    // The program on plan.qdrl; afterwards the pane shows its exit status.
+    std::string command() const {
+        const std::string dir = work.path().string();
+        return "cd " + dir + " && HOME=" + dir + " TZ=UTC " + ZQ_BINARY_PATH +
+               " plan 2>err.txt; echo rc=\\$?; echo err-start; cat err.txt; echo err-end; sleep 60";
+    }
+
+    TempDir work;
+    TmuxSession session{"macro-host"};
+};
+
+TEST_F(MacroHostInTmux, AutoexecRunsBeforeTheFirstFrame) {
+    prepare("{autoexec}d");
+    session.start(command(), 80, 24);
+    ASSERT_TRUE(session.wait_for("Macro finished")) << session.screen();
+    EXPECT_NE(session.screen().find("\u2713"), std::string::npos) << session.screen();
+}
+
+TEST_F(MacroHostInTmux, AFailingAutoexecIsShownAndTheSessionGoesOn) {
+    prepare("{autoexec");
+    session.start(command(), 80, 24);
+    ASSERT_TRUE(session.wait_for("AUTOEXEC error: unterminated macro command")) << session.screen();
+    session.send("q");
+    ASSERT_TRUE(session.wait_for("err-end")) << session.screen();
+    EXPECT_NE(session.screen().find("rc=0\nerr-start\nerr-end"), std::string::npos)
+        << session.screen();
+}
+
+TEST_F(MacroHostInTmux, ALongMacroResumesAcrossPasses) {
+    // 1,001 completions toggle the item an odd number of times.
+    prepare("{autoexec}" + std::string(1001, 'd'));
+    session.start(command(), 80, 24);
+    ASSERT_TRUE(session.wait_for("Macro finished")) << session.screen();
+    EXPECT_NE(session.screen().find("\u2713"), std::string::npos) << session.screen();
+}
+
+TEST_F(MacroHostInTmux, AMacroThatQuitsKeepsItsVariables) {
+    prepare("{autoexec}{LET;%%seen;7}q");
+    session.start(command(), 80, 24);
+    ASSERT_TRUE(session.wait_for("err-end")) << session.screen();
+    EXPECT_NE(session.screen().find("rc=0\nerr-start\nerr-end"), std::string::npos)
+        << session.screen();
+    auto document = Document::open(document_path());
+    ASSERT_TRUE(document.ok());
+    auto variables = document->load_macro_variables();
+    ASSERT_TRUE(variables.ok());
+    EXPECT_EQ(variables->at("%%SEEN"), "7");
+}
+
+TEST_F(MacroHostInTmux, AutosavesAfterItsIntervalWhileIdle) {
+    prepare("{autoexec}");
+    write_preferences("autosave_minutes = 1\n");
+    session.start(command(), 80, 24);
+    ASSERT_TRUE(session.wait_for("Macro finished")) << session.screen();
+    bool saved = false;
+    // One minute of idle time, then a little more for the next pass.
+    for (int second = 0; second < 75 && !saved; ++second) {
+        saved = session.screen().find("Autosaved and checkpointed") != std::string::npos;
+        if (!saved) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    EXPECT_TRUE(saved) << session.screen();
+}
+
+}  // namespace
+}  // namespace zq

@@ -1,0 +1,282 @@
+// The input screens in a real terminal (tmux, 80x24 unless said otherwise):
+// the editor box, the forms with their choice lists, the managers, the
+// confirmation and the macro manager, driven by keys as a user types them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "db/document.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tmux_session.hpp"
+
+namespace zq {
+namespace {
+
+using testing_support::have_tmux;
+using testing_support::TempDir;
+using testing_support::TmuxSession;
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class FormsInTmux : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    }
+    // The program on plan.qdrl in a fresh folder; when it ends the pane shows
+    // its exit status and standard error between two marker lines.
+    void start(int width = 80, int height = 24) {
+        const std::string dir = work.path().string();
+        session.start("cd " + dir + " && HOME=" + dir + " TZ=UTC " + ZQ_BINARY_PATH +
+                          " plan 2>err.txt; echo rc=\\$?; echo err-start; cat err.txt; echo "
+                          "err-end; sleep 60",
+                      width, height);
+        ASSERT_TRUE(session.wait_for("Ready — capture first")) << session.screen();
+    }
+    void keys(const std::string& keys) const { session.send(keys); }
+    // A lone Esc is told from the start of a key sequence by the pause after
+    // it, so the next key waits until the program has read it.
+    void escape() const {
+        session.send("Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    // Text typed as it is (no key names).
+    void text(const std::string& typed) const { session.send("-l '" + typed + "'"); }
+    // Waits for `shown`; the test fails with the screen when it does not come.
+    void expect_screen(const std::string& shown) const {
+        EXPECT_TRUE(session.wait_for(shown)) << "waiting for: " << shown << "\n"
+                                             << session.screen();
+    }
+    // Quits from the main screen and waits for the program's end.
+    void quit() const {
+        keys("q");
+        ASSERT_TRUE(session.wait_for("err-end")) << session.screen();
+        EXPECT_NE(session.screen().find("rc=0\nerr-start\nerr-end"), std::string::npos)
+            << session.screen();
+    }
+    // The document as the session left it.
+    Document document() const {
+        auto opened = Document::open(work.file("plan.qdrl"));
+        EXPECT_TRUE(opened.ok()) << (opened ? "" : opened.error().chain_text());
+        return std::move(opened).value();
+    }
+    std::string preferences_text() const {
+        std::ifstream in(work.path() / ".config" / "zelvor-quandrel" / "preferences.toml");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    TempDir work;
+    TmuxSession session{"forms"};
+};
+
+TEST_F(FormsInTmux, CapturesWithNAndEnter) {
+    start();
+    keys("n");
+    text("Call the bank");
+    keys("Enter");
+    expect_screen("Item captured and conditions/actions evaluated");
+    expect_screen("• Call the bank");
+    expect_screen("1 item(s)");
+    quit();
+}
+
+TEST_F(FormsInTmux, EnterOnAnEmptyBoxExitsOneWithTheErrorAndGivesTheTerminalBack) {
+    start();
+    keys("n");
+    keys("Enter");
+    ASSERT_TRUE(session.wait_for("err-end")) << session.screen();
+    EXPECT_NE(session.screen().find("rc=1\nerr-start\n"
+                                    "Error: Zelvor Quandrel session ended unexpectedly\n"
+                                    "\n"
+                                    "Caused by:\n"
+                                    "    item text cannot be empty\n"
+                                    "err-end"),
+              std::string::npos)
+        << session.screen();
+    EXPECT_EQ(
+        session.query("#{alternate_on} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}"),
+        "0 0 0 1\n");
+}
+
+TEST_F(FormsInTmux, ANoteTakesTabAndLineBreaksAndCtrlSSavesIt) {
+    start();
+    keys("n");
+    text("Plan the trip");
+    keys("Enter");
+    expect_screen("1 item(s)");
+    keys("F5");
+    text("Day 1");
+    keys("Enter Tab");
+    text("museum");
+    keys("F5");  // does nothing in a note
+    keys("C-s");
+    expect_screen("Note saved");
+    quit();
+    Document stored = document();
+    auto ids = stored.live_item_ids();
+    ASSERT_TRUE(ids.ok() && ids->size() == 1u);
+    auto item = stored.load_item(ids->front());
+    ASSERT_TRUE(item.ok() && item->has_value());
+    EXPECT_EQ((*item)->note, "Day 1\n    museum");
+}
+
+TEST_F(FormsInTmux, ThePreferencesFormWritesItsTwelveLines) {
+    start();
+    keys("F10");
+    keys("p");
+    keys("Space Down Enter");  // Theme: the entry after classic
+    for (int i = 0; i < 5; ++i) keys("Down");
+    keys("BSpace");
+    text("9");  // Autosave minutes 5 becomes 9
+    keys("Enter");
+    expect_screen("Preferences saved to ");
+    quit();
+    const std::string saved = preferences_text();
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 12) << saved;
+    EXPECT_EQ(saved.rfind("# Zelvor Quandrel user preferences\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("theme = \"mono\"\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("autosave_minutes = 9\n"), std::string::npos) << saved;
+}
+
+TEST_F(FormsInTmux, ADocumentSettingsRowIsSetFromItsChoiceList) {
+    start();
+    keys("F10");
+    keys("d");
+    for (int i = 0; i < 6; ++i) keys("Down");  // Week starts
+    keys("Space");
+    keys("j");
+    keys("Enter");  // Sunday, back in the form
+    keys("Enter");  // save
+    expect_screen("Document settings saved inside the .qdrl file");
+    quit();
+    auto settings = document().load_settings();
+    ASSERT_TRUE(settings.ok());
+    EXPECT_EQ(settings->week_start, WeekStart::Sunday);
+}
+
+TEST_F(FormsInTmux, AViewFromItsFormIsOpenedFromTheManager) {
+    start();
+    keys("F8");
+    keys("n");
+    text("Calls list");
+    keys("Down");
+    for (int i = 0; i < 4; ++i) keys("BSpace");
+    text("category");
+    keys("Down");
+    text("Calls");
+    keys("Enter");  // saved, back in the manager on the new view
+    keys("Enter");  // and opened
+    expect_screen("View: Calls list");
+    EXPECT_NE(session.screen().find("Calls list "), std::string::npos) << session.screen();
+    quit();
+}
+
+TEST_F(FormsInTmux, ADeletionConfirmedAndOneCanceled) {
+    start();
+    keys("F8");
+    keys("Down");
+    keys("DC");  // Delete on Tasks
+    keys("y");
+    expect_screen("View deleted");
+    escape();
+    expect_screen(" All Items   Upcoming   Recently Done");
+    keys("F8");
+    keys("Down");
+    keys("DC");
+    keys("n");
+    expect_screen(" Canceled");
+    expect_screen(" All Items   Upcoming   Recently Done");
+    quit();
+    auto views = document().load_views();
+    ASSERT_TRUE(views.ok());
+    EXPECT_EQ(views->size(), 5u);
+}
+
+TEST_F(FormsInTmux, LearnRecordsKeysAndTheMacroReplaysThem) {
+    start();
+    keys("C-g");
+    keys("n");  // a new macro, saved as it is proposed
+    keys("F5");
+    expect_screen("Macro macro1 saved");
+    keys("r");
+    expect_screen("LEARN macro1 — Ctrl-G stops and saves");
+    keys("n");
+    text("Buy milk");
+    keys("Enter");
+    expect_screen("1 item(s)");
+    keys("C-g");
+    expect_screen("LEARN saved macro macro1");
+    keys("Enter");  // run it from the manager
+    expect_screen("2 item(s)");
+    EXPECT_EQ(count_of(session.screen(), "• Buy milk"), 2u);
+    quit();
+    auto macros = document().list_macros();
+    ASSERT_TRUE(macros.ok() && macros->size() == 1u);
+    EXPECT_EQ(macros->front().source, "{macro1}\nnBuy milk{ENTER}");
+}
+
+TEST_F(FormsInTmux, AMacroIsWrittenEditedBoundToF12RunAndDeleted) {
+    start();
+    keys("C-g");
+    keys("IC");  // Insert: a new macro
+    text("nHello");
+    keys("F5");
+    expect_screen("Macro macro1 saved");
+    keys("e");
+    text("{ENTER}");
+    keys("F5");
+    expect_screen("Macro macro1 saved");
+    keys("b");
+    text("F12");
+    keys("Enter");
+    expect_screen("Macro key binding saved");
+    escape();
+    keys("F12");
+    expect_screen("1 item(s)");
+    expect_screen("• Hello");
+
+    keys("C-g");
+    keys("DC");
+    keys("y");
+    expect_screen("Macro deleted");
+    escape();
+    keys("F12");  // no longer bound
+    quit();
+    auto macros = document().list_macros();
+    ASSERT_TRUE(macros.ok());
+    EXPECT_TRUE(macros->empty());
+    auto ids = document().live_item_ids();
+    ASSERT_TRUE(ids.ok());
+    EXPECT_EQ(ids->size(), 1u);
+}
+
+TEST_F(FormsInTmux, AtFortyByTenTheFormsStillTakeTheirKeys) {
+    start(40, 10);
+    keys("F10");
+    keys("p");
+    for (int i = 0; i < 10; ++i) keys("Down");  // Thousands separator, below the frame
+    keys("BSpace");
+    text("_");
+    keys("Enter");
+    expect_screen("Preferences saved to");
+    quit();
+    EXPECT_NE(preferences_text().find("thousands_separator = \"_\"\n"), std::string::npos)
+        << preferences_text();
+}
+
+}  // namespace
+}  // namespace zq

@@ -383,7 +383,7 @@ protected:
                 return app().submit_editor("Box", text, purpose);
             };
         };
-        switch (pick(12)) {
+        switch (pick(13)) {
             case 0:
             case 1: {
                 static const char* texts[] = {"call Ann tomorrow", "buy bread", "review plan",
@@ -438,12 +438,43 @@ protected:
                 return;
             }
             case 8:
+                if (current == nullptr) return;
+                if (chance(50)) {
+                    // The item form, saved with new properties.
+                    app().open_item_properties();
+                    auto* form = app().mode.get_if<Mode::ItemForm>();
+                    ASSERT_NE(form, nullptr);
+                    form->fields[0] = std::to_string(1 + pick(5));
+                    form->fields[1] = chance(20) ? "" : stored_at(now(), pick(12000) - 2000);
+                    form->fields[2] = chance(50) ? "" : "in 2 days";
+                    form->fields[3] = chance(60) ? "" : "weekly";
+                    compare_with_reload(
+                        app(),
+                        [&] { return app().handle_item_form_key(KeyPress::named(KeyCode::Enter)); },
+                        touched, what + ": properties");
+                    EXPECT_TRUE(app().mode.is<Mode::View>()) << app().status;
+                } else {
+                    // A category switched in the assignment picker.
+                    app().mode = Mode::AssignCategories{};
+                    app().category_selection =
+                        static_cast<std::size_t>(pick(static_cast<int>(app().categories.size())));
+                    compare_with_reload(
+                        app(),
+                        [&] {
+                            return app().handle_assign_categories_key(
+                                KeyPress::character_key(U' '));
+                        },
+                        touched, what + ": assignment");
+                    app().mode = Mode::View{};
+                }
+                return;
+            case 9:
                 app().view_index =
                     static_cast<std::size_t>(pick(static_cast<int>(app().views.size())));
                 app().search = chance(70) ? "" : "a";
                 expect_ok(app().reload());
                 return;
-            case 9:
+            case 10:
                 fixture_.clock().advance(std::chrono::seconds{60 * pick(120)});
                 return;
             default:

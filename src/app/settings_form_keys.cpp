@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/form_rows.hpp"
+#include "app/list_moves.hpp"
 #include "db/rule_action.hpp"
 #include "db/settings_form.hpp"
 #include "filter/filter_parser.hpp"
@@ -229,20 +230,13 @@ Status App::handle_settings_form_key(const KeyPress& key) {
 Status App::handle_choose_key(const KeyPress& key) {
     auto* list = mode.get_if<Mode::Choose>();
     if (list == nullptr) return success();
-    const std::size_t last = list->choices.empty() ? 0 : list->choices.size() - 1;
+    if (move_list_selection(key, list->selected, list->choices.size())) return success();
 
-    const bool up = key.code == KeyCode::Up || key.is_char(U'k');
-    const bool down = key.code == KeyCode::Down || key.is_char(U'j');
-    const bool take = key.code == KeyCode::Enter || key.is_char(U' ');
-    if (up) {
-        if (list->selected > 0) --list->selected;
-    } else if (down) {
-        list->selected = std::min(list->selected + 1, last);
-    } else if (key.code == KeyCode::Home) {
+    if (key.code == KeyCode::Home) {
         list->selected = 0;
     } else if (key.code == KeyCode::End) {
-        list->selected = last;
-    } else if (take) {
+        list->selected = list->choices.empty() ? 0 : list->choices.size() - 1;
+    } else if (key.code == KeyCode::Enter || key.is_char(U' ')) {
         SettingsForm form = std::move(list->form);
         if (list->selected < list->choices.size() && form.selected < form.fields.size())
             form.fields[form.selected] = list->choices[list->selected].value;

@@ -1,4 +1,5 @@
 #include "db/document.hpp"
+#include "db/item_batch_completion.hpp"
 #include "db/item_loader.hpp"
 #include "db/item_rows.hpp"
 #include "db/row_list.hpp"
@@ -46,18 +47,18 @@ Result<std::int64_t> Document::count_matching_items(std::string_view filter_text
 Result<std::int64_t> Document::count_matching_items(std::string_view filter_text,
                                                     const OffsetDateTime& now) {
     ZQ_TRY(FilterExpr filter, parse_filter(filter_text));
-    std::vector<std::int64_t> ids;
+    // The live items are read and completed in bulk, as a view listing reads
+    // them: the forms recount this while the user types a filter.
+    std::vector<Item> items;
     {
-        ZQ_TRY(auto statement, connection().prepare("SELECT id FROM items WHERE discarded=0"));
-        ZQ_TRY(ids, collect_rows(statement, read_id_row));
+        ZQ_TRY(auto statement, connection().prepare(std::string("SELECT ") + kItemColumns +
+                                                    " FROM items WHERE discarded=0"));
+        ZQ_TRY(items, collect_rows(statement, read_item_row));
     }
+    ZQ_TRY_STATUS(complete_items(connection_, items));
     std::int64_t count = 0;
-    ItemLoader loader(connection_);
-    for (auto id : ids) {
-        ZQ_TRY(auto item, loader.load(id));
-        if (item && evaluate_filter(filter, *item, now))
-            ++count;
-    }
+    for (const Item& item : items)
+        if (evaluate_filter(filter, item, now)) ++count;
     return count;
 }
 

@@ -86,9 +86,13 @@ protected:
 TEST_F(FormsInTmux, CapturesWithNAndEnter) {
     start();
     keys("n");
+    expect_screen("┌ New item ─");
+    expect_screen("│Type here…");
     text("Call the bank");
+    expect_screen("│Call the bank ");
     keys("Enter");
     expect_screen("Item captured and conditions/actions evaluated");
+    EXPECT_EQ(session.screen().find("┌ New item"), std::string::npos) << session.screen();
     expect_screen("• Call the bank");
     expect_screen("1 item(s)");
     quit();
@@ -119,10 +123,13 @@ TEST_F(FormsInTmux, ANoteTakesTabAndLineBreaksAndCtrlSSavesIt) {
     keys("Enter");
     expect_screen("1 item(s)");
     keys("F5");
+    expect_screen("┌ Item note  (Ctrl-S saves; Enter adds a line) ─");
     text("Day 1");
     keys("Enter Tab");
     text("museum");
     keys("F5");  // does nothing in a note
+    expect_screen("│Day 1 ");
+    expect_screen("│    museum ");
     keys("C-s");
     expect_screen("Note saved");
     quit();
@@ -137,8 +144,15 @@ TEST_F(FormsInTmux, ANoteTakesTabAndLineBreaksAndCtrlSSavesIt) {
 TEST_F(FormsInTmux, ThePreferencesFormWritesItsTwelveLines) {
     start();
     keys("F10");
+    expect_screen("┌ Zelvor Quandrel Menu ─");
     keys("p");
-    keys("Space Down Enter");  // Theme: the entry after classic
+    expect_screen("┌ Preferences  (~/.config/zelvor-quandrel/preferences.toml) ─");
+    text("mono");  // a choice row takes no typing
+    keys("Space");
+    expect_screen("┌ Choose  (↑↓ · Enter/Space · Esc) ─");
+    expect_screen("│Catppuccin Mocha — cozy pastel dark ");
+    keys("Down Enter");  // the entry after classic
+    expect_screen("│▾ Theme                                            mono ");
     for (int i = 0; i < 5; ++i) keys("Down");
     keys("BSpace");
     text("9");  // Autosave minutes 5 becomes 9
@@ -155,11 +169,16 @@ TEST_F(FormsInTmux, ThePreferencesFormWritesItsTwelveLines) {
 TEST_F(FormsInTmux, ADocumentSettingsRowIsSetFromItsChoiceList) {
     start();
     keys("F10");
+    expect_screen("┌ Zelvor Quandrel Menu ─");
     keys("d");
+    expect_screen("┌ Document Settings  (stored inside this .qdrl) ─");
     for (int i = 0; i < 6; ++i) keys("Down");  // Week starts
     keys("Space");
+    expect_screen("│Monday ");
+    expect_screen("│Sunday ");
     keys("j");
     keys("Enter");  // Sunday, back in the form
+    expect_screen("│▾ Week starts (monday/sunday)                      sunday ");
     keys("Enter");  // save
     expect_screen("Document settings saved inside the .qdrl file");
     quit();
@@ -171,7 +190,9 @@ TEST_F(FormsInTmux, ADocumentSettingsRowIsSetFromItsChoiceList) {
 TEST_F(FormsInTmux, AViewFromItsFormIsOpenedFromTheManager) {
     start();
     keys("F8");
+    expect_screen("┌ View Manager  (n add · e edit · Ctrl-↑↓ move · Delete discard) ┐");
     keys("n");
+    expect_screen("┌ Live View Definition ─");
     text("Calls list");
     keys("Down");
     for (int i = 0; i < 4; ++i) keys("BSpace");
@@ -179,6 +200,8 @@ TEST_F(FormsInTmux, AViewFromItsFormIsOpenedFromTheManager) {
     keys("Down");
     text("Calls");
     keys("Enter");  // saved, back in the manager on the new view
+    expect_screen("Live view saved");
+    expect_screen("│Calls list         category");
     keys("Enter");  // and opened
     expect_screen("View: Calls list");
     EXPECT_NE(session.screen().find("Calls list "), std::string::npos) << session.screen();
@@ -190,15 +213,20 @@ TEST_F(FormsInTmux, ADeletionConfirmedAndOneCanceled) {
     keys("F8");
     keys("Down");
     keys("DC");  // Delete on Tasks
+    expect_screen("│Delete view “Tasks”? ");
     keys("y");
     expect_screen("View deleted");
+    expect_screen("┌ View Manager");  // it stays open
+    EXPECT_EQ(session.screen().find("│Tasks "), std::string::npos) << session.screen();
     escape();
     expect_screen(" All Items   Upcoming   Recently Done");
     keys("F8");
     keys("Down");
     keys("DC");
+    expect_screen("│Delete view “Upcoming”? ");
     keys("n");
     expect_screen(" Canceled");
+    EXPECT_EQ(session.screen().find("┌ "), std::string::npos) << session.screen();
     expect_screen(" All Items   Upcoming   Recently Done");
     quit();
     auto views = document().load_views();
@@ -209,9 +237,13 @@ TEST_F(FormsInTmux, ADeletionConfirmedAndOneCanceled) {
 TEST_F(FormsInTmux, LearnRecordsKeysAndTheMacroReplaysThem) {
     start();
     keys("C-g");
+    expect_screen("│(no macros — press Insert to create one)");
     keys("n");  // a new macro, saved as it is proposed
+    expect_screen("┌ Macro Editor  (F5/Ctrl-S save · Ctrl-V capture key · Esc cancel) ─");
+    expect_screen("│{macro1} ");
     keys("F5");
     expect_screen("Macro macro1 saved");
+    expect_screen("│macro1 ");
     keys("r");
     expect_screen("LEARN macro1 — Ctrl-G stops and saves");
     keys("n");
@@ -241,9 +273,11 @@ TEST_F(FormsInTmux, AMacroIsWrittenEditedBoundToF12RunAndDeleted) {
     keys("F5");
     expect_screen("Macro macro1 saved");
     keys("b");
+    expect_screen("┌ Attach macro to key  (Ctrl-V captures the next key) ─");
     text("F12");
     keys("Enter");
     expect_screen("Macro key binding saved");
+    expect_screen("│macro1                              F12 ");
     escape();
     keys("F12");
     expect_screen("1 item(s)");
@@ -251,8 +285,10 @@ TEST_F(FormsInTmux, AMacroIsWrittenEditedBoundToF12RunAndDeleted) {
 
     keys("C-g");
     keys("DC");
+    expect_screen("│Delete macro “macro1”? ");
     keys("y");
     expect_screen("Macro deleted");
+    expect_screen("│(no macros — press Insert to create one)");
     escape();
     keys("F12");  // no longer bound
     quit();
@@ -266,8 +302,18 @@ TEST_F(FormsInTmux, AMacroIsWrittenEditedBoundToF12RunAndDeleted) {
 
 TEST_F(FormsInTmux, AtFortyByTenTheFormsStillTakeTheirKeys) {
     start(40, 10);
+    // A list scrolls to its selection: the last category comes into view.
+    keys("F9");
+    expect_screen("┌ Category Manager");
+    for (int i = 0; i < 7; ++i) keys("Down");
+    expect_screen("│ •    └ Meetings (Tasks)  matches: m│");
+    EXPECT_EQ(session.screen().find(" Tasks  matches"), std::string::npos) << session.screen();
+    escape();
+    // The form is cut at the bottom of the frame, as drawn.
     keys("F10");
     keys("p");
+    expect_screen("│  Autosave minutes (0-60)           │\n └────");
+    EXPECT_EQ(session.screen().find("Thousands separator"), std::string::npos) << session.screen();
     for (int i = 0; i < 10; ++i) keys("Down");  // Thousands separator, below the frame
     keys("BSpace");
     text("_");

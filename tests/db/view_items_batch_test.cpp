@@ -4,6 +4,9 @@
 // the view order in memory must agree with the order the listing gives.
 #include <gtest/gtest.h>
 
+#include "filter/filter_eval.hpp"
+#include "filter/filter_parser.hpp"
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -202,6 +205,29 @@ TEST_P(BatchedViewItems, CompletesEveryItemLikeLoadItem) {
         with_values += item.values.empty() ? 0 : 1;
     }
     EXPECT_GT(with_values, 0u);
+}
+
+// The live count behind the forms' preview reads the items in bulk; it counts
+// what loading each live item and testing the filter counts.
+TEST_P(BatchedViewItems, MatchCountEqualsTestingEachLoadedItem) {
+    generate(GetParam() + 20, 25, 300);
+    auto ids = document().live_item_ids();
+    ASSERT_TRUE(ids.ok());
+    for (const char* text :
+         {"", "category = \"Cat 7\"", "not done", "priority <= 2 or category = \"Cat 3\"",
+          "due 10 and not category = \"loop child\""}) {
+        auto filter = parse_filter(text);
+        ASSERT_TRUE(filter.ok()) << text << ": " << filter.error().chain_text();
+        std::int64_t expected = 0;
+        for (std::int64_t id : *ids) {
+            auto loaded = document().load_item(id);
+            ASSERT_TRUE(loaded.ok());
+            if (*loaded && evaluate_filter(*filter, **loaded, now_)) ++expected;
+        }
+        auto counted = document().count_matching_items(text, now_);
+        ASSERT_TRUE(counted.ok()) << text;
+        EXPECT_EQ(*counted, expected) << text;
+    }
 }
 
 // A stored kind word outside the three fails only the items that have that

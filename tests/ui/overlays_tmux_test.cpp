@@ -1,5 +1,5 @@
-// Overlays in a real terminal (tmux): popup colours in two themes and the
-// macro box wrapping its message.
+// Overlays in a real terminal (tmux): popup colours in two themes, the macro
+// box wrapping its message, and the editor cursor after a long line.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +100,24 @@ TEST_F(OverlaysInTmux, MacroBoxWrapsItsMessageAtWords) {
         << screen;
     session.send("Space");
     EXPECT_TRUE(wait_until_gone(session, "Press any key to continue")) << session.screen();
+}
+
+TEST_F(OverlaysInTmux, EditorCursorFollowsEightyTypedCharacters) {
+    session.start(command(), 80, 24);
+    ASSERT_TRUE(session.wait_for("0 item(s)")) << session.screen();
+    session.send("n");
+    ASSERT_TRUE(session.wait_for("Type here…")) << session.screen();
+    // The box is 78 × 7 at column 1, row 8; the cursor starts inside it.
+    EXPECT_EQ(session.query("#{cursor_flag} #{cursor_x} #{cursor_y}"), "1 2 9\n");
+    std::string typed;
+    for (int k = 0; k < 80; ++k) typed += static_cast<char>('a' + k % 26);
+    session.send("-l " + typed);
+    // 76 columns inside: the text scrolls by 5 and the cursor sits in the last column.
+    ASSERT_TRUE(session.wait_for(typed.substr(5))) << session.screen();
+    EXPECT_EQ(session.query("#{cursor_flag} #{cursor_x} #{cursor_y}"), "1 77 9\n");
+    session.send("Escape");
+    ASSERT_TRUE(wait_until_gone(session, typed.substr(5))) << session.screen();
+    EXPECT_EQ(session.query("#{cursor_flag}"), "0\n");
 }
 
 }  // namespace

@@ -61,19 +61,25 @@ Status App::reload() {
     if (views.empty()) return Error("the document has no views");
     view_index = std::min(view_index, views.size() - 1);
 
-    ZQ_TRY(items, document.list_view_items(views[view_index], search, clock_.now()));
+    const OffsetDateTime now = clock_.now();
+    ZQ_TRY(items, document.list_view_items(views[view_index], search, now));
+    listed_at_ = now;
     index_items();
 
     const std::size_t column_count = views[view_index].columns.size();
     selected_column = std::min(selected_column, column_count == 0 ? 0 : column_count - 1);
 
+    keep_current_item(current_id);
+    return success();
+}
+
+void App::keep_current_item(std::optional<std::int64_t> current_id) {
     const std::size_t last_row = items.empty() ? 0 : items.size() - 1;
     std::optional<std::size_t> kept;
     if (current_id && !items.empty()) kept = position_of(*current_id);
     selected_row = kept ? *kept : std::min(selected_row, last_row);
 
     if (selected_row < scroll_top) scroll_top = selected_row;
-    return success();
 }
 
 void App::index_items() {

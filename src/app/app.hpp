@@ -51,6 +51,16 @@ public:
     // the current item current when it is still listed.
     Status reload();
 
+    // Brings the listed items up to date after a change of the items with these
+    // ids only (app_refresh.cpp): each is read again through the current view
+    // and put at its place in the view's order, or left out when the view no
+    // longer lists it. The screen is left as `reload` would leave it; where the
+    // place cannot be told exactly this is a full `reload`.
+    Status refresh_items(const std::vector<std::int64_t>& ids);
+    // `refresh_items` of the ids and of every item created since the largest
+    // item id was `last_id` (a completion's next occurrences).
+    Status refresh_items_and_created(std::vector<std::int64_t> ids, std::int64_t last_id);
+
     // The marked ids (ascending) when any item is marked, else the current
     // item's id alone, else nothing.
     std::vector<std::int64_t> target_item_ids() const;
@@ -164,9 +174,21 @@ private:
 
     // Rebuilds `item_positions_` from `items`.
     void index_items();
+    // After `items` changed: the item that was current (when there was one)
+    // stays current while it is listed, else the row is clamped to the list;
+    // the list scrolls up to the row when it moved above it.
+    void keep_current_item(std::optional<std::int64_t> current_id);
+    // Takes the items at `leaving` (ascending positions) out of `items` and puts
+    // each of `fresh` (in the view's order) in at its index among the rest
+    // (`places`), keeping the id index (app_refresh.cpp).
+    void place_items(const std::vector<std::int64_t>& touched,
+                     const std::vector<std::size_t>& leaving, std::vector<Item> fresh,
+                     const std::vector<std::size_t>& places);
 
     SessionClock clock_;
     std::unordered_map<std::int64_t, std::size_t> item_positions_;
+    // The time the current view's items were listed at (app_refresh.cpp).
+    OffsetDateTime listed_at_{};
     std::uint64_t content_generation_ = 0;
 };
 

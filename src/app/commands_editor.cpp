@@ -51,28 +51,31 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
                           const EditorPurpose& purpose) {
     const OffsetDateTime now = clock_.now();
 
+    // A command on one item reads that item again, not the whole view.
     if (purpose.is<EditorPurpose::NewItem>()) {
-        ZQ_TRY_STATUS(document.add_item(text, now));
+        ZQ_TRY(std::int64_t id, document.add_item(text, now));
         mode = Mode::View{};
-        ZQ_TRY_STATUS(reload());
+        ZQ_TRY_STATUS(refresh_items(single_id_list(id)));
         status = "Item captured and conditions/actions evaluated";
         return success();
     }
     if (const auto* edit = purpose.get_if<EditorPurpose::EditText>()) {
+        const std::int64_t id = edit->item_id;
         ItemPatch patch;
         patch.text = text;
-        ZQ_TRY_STATUS(document.update_item(edit->item_id, patch));
+        ZQ_TRY_STATUS(document.update_item(id, patch));
         mode = Mode::View{};
-        ZQ_TRY_STATUS(reload());
+        ZQ_TRY_STATUS(refresh_items(single_id_list(id)));
         status = "Item updated and filing re-evaluated";
         return success();
     }
     if (const auto* note = purpose.get_if<EditorPurpose::Note>()) {
+        const std::int64_t id = note->item_id;
         ItemPatch patch;
         patch.note = text;
-        ZQ_TRY_STATUS(document.update_item(note->item_id, patch));
+        ZQ_TRY_STATUS(document.update_item(id, patch));
         mode = Mode::View{};
-        ZQ_TRY_STATUS(reload());
+        ZQ_TRY_STATUS(refresh_items(single_id_list(id)));
         status = "Note saved";
         return success();
     }
@@ -127,6 +130,7 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
     }
 
     const auto& value = *purpose.get_if<EditorPurpose::CategoryValue>();
+    const std::int64_t item_id = value.item_id;
     switch (value.kind) {
         case CategoryKind::Standard:
             return Error("standard categories do not hold values");
@@ -136,7 +140,7 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
                 document.set_category_value(value.item_id, value.category_id, std::nullopt, date));
             ZQ_TRY_STATUS(document.apply_rules(value.item_id, now));
             mode = Mode::View{};
-            ZQ_TRY_STATUS(reload());
+            ZQ_TRY_STATUS(refresh_items(single_id_list(item_id)));
             status = "Date category value saved";
             return success();
         }
@@ -146,7 +150,7 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
                                                       std::nullopt));
             ZQ_TRY_STATUS(document.apply_rules(value.item_id, now));
             mode = Mode::View{};
-            ZQ_TRY_STATUS(reload());
+            ZQ_TRY_STATUS(refresh_items(single_id_list(item_id)));
             status = "Numeric category value saved";
             return success();
         }

@@ -11,9 +11,11 @@ namespace zq {
 Status App::toggle_done_targets() {
     const std::vector<std::int64_t> ids = target_item_ids();
     if (ids.empty()) return success();
+    // The next occurrences a completion creates take ids above the largest one.
+    ZQ_TRY(std::int64_t last_id, document.last_item_id());
     ZQ_TRY_STATUS(document.toggle_done(ids, clock_.now()));
     marked.clear();
-    ZQ_TRY_STATUS(reload());
+    ZQ_TRY_STATUS(refresh_items_and_created(ids, last_id));
     status = "Updated " + std::to_string(ids.size()) + " item(s)";
     return success();
 }
@@ -28,7 +30,7 @@ void App::toggle_mark() {
 Status App::discard_items(const std::vector<std::int64_t>& ids, bool restore) {
     ZQ_TRY_STATUS(document.discard_items(ids, !restore));
     marked.clear();
-    ZQ_TRY_STATUS(reload());
+    ZQ_TRY_STATUS(refresh_items(ids));
     const std::string count = std::to_string(ids.size());
     if (restore)
         status = "Restored " + count + " item(s)";

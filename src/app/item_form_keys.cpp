@@ -28,7 +28,8 @@ ClearableChange<std::string> date_change(std::optional<std::string> date) {
 }
 
 // The form's texts are read first; an error there keeps the form open and shows
-// on the status line. The update and the reload that follow report their errors.
+// on the status line. The update and the refresh of the item that follow report
+// their errors.
 Status save_item_properties(App& app) {
     const Mode::ItemForm form = *app.mode.get_if<Mode::ItemForm>();
     ItemPatch patch;
@@ -48,7 +49,7 @@ Status save_item_properties(App& app) {
     patch.recurrence = form.fields[3];
     ZQ_TRY_STATUS(app.document.update_item(form.item_id, patch));
     app.mode = Mode::View{};
-    ZQ_TRY_STATUS(app.reload());
+    ZQ_TRY_STATUS(app.refresh_items(single_id_list(form.item_id)));
     app.status = "Properties saved";
     return success();
 }

@@ -274,6 +274,24 @@ public:
                                               const OffsetDateTime& now);
     // The same at the current local time.
     Result<std::vector<Item>> list_view_items(const View& view, std::string_view search);
+    // The items among `ids` that the view shows, in display order: the entries
+    // of `list_view_items` that have those ids, read by the same statement
+    // narrowed to the ids. Items whose sort keys are all equal (an order the
+    // statement leaves to the database) may come in another order than there.
+    // Ids without an item are skipped.
+    Result<std::vector<Item>> list_view_items_among(const View& view, std::string_view search,
+                                                    const OffsetDateTime& now,
+                                                    const std::vector<std::int64_t>& ids);
+    // Whether the view can list other items at `to` than at `from` while no item
+    // changes: its day window moved over some item's date, or its saved filter
+    // reads the clock (due, overdue) and the time moved.
+    Result<bool> view_listing_moves(const View& view, const OffsetDateTime& from,
+                                    const OffsetDateTime& to);
+    // The largest item id, 0 without items; the items created after the call
+    // take ids above it.
+    Result<std::int64_t> last_item_id();
+    // The ids above `id`, ascending.
+    Result<std::vector<std::int64_t>> item_ids_after(std::int64_t id);
 
     // ---- Presets and demo items ----
 

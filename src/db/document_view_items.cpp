@@ -3,6 +3,7 @@
 #include "db/column_reference.hpp"
 #include "db/document.hpp"
 #include "db/item_batch_completion.hpp"
+#include "db/json_id_array.hpp"
 #include "db/view_query.hpp"
 #include "filter/filter_parser.hpp"
 #include "model/view/sort_category.hpp"
@@ -10,17 +11,20 @@
 
 namespace zq {
 
-Result<std::vector<Item>> Document::list_view_items(const View& view, std::string_view search) {
-    return list_view_items(view, search, local_now());
-}
+namespace {
 
-Result<std::vector<Item>> Document::list_view_items(const View& view, std::string_view search,
-                                                    const OffsetDateTime& now) {
-    ViewItemStatement built = build_view_item_statement(view, search, now.instant());
+// The one way a view's items are read: the statement (narrowed to `only_ids`
+// when given), the completion, the saved filter and the sort by a category
+// value.
+Result<std::vector<Item>> query_view_items(sql::Connection& connection, const View& view,
+                                           std::string_view search, const OffsetDateTime& now,
+                                           std::optional<std::string> only_ids) {
+    ViewItemStatement built =
+        build_view_item_statement(view, search, now.instant(), std::move(only_ids));
     std::vector<Item> items;
     {
         // The text depends on the view, so it is kept out of the statement cache.
-        ZQ_TRY(auto statement, connection_.prepare_uncached(built.sql));
+        ZQ_TRY(auto statement, connection.prepare_uncached(built.sql));
         for (std::size_t index = 0; index < built.parameters.size(); ++index) {
             statement.bind(static_cast<int>(index + 1), built.parameters[index]);
         }
@@ -31,7 +35,7 @@ Result<std::vector<Item>> Document::list_view_items(const View& view, std::strin
             items.push_back(std::move(item));
         }
     }
-    ZQ_TRY_STATUS(complete_items(connection_, items));
+    ZQ_TRY_STATUS(complete_items(connection, items));
 
     if (!trim(view.filter_expr).empty()) {
         auto filter = parse_filter(view.filter_expr);
@@ -44,6 +48,23 @@ Result<std::vector<Item>> Document::list_view_items(const View& view, std::strin
         });
     }
     return items;
+}
+
+}  // namespace
+
+Result<std::vector<Item>> Document::list_view_items(const View& view, std::string_view search) {
+    return list_view_items(view, search, local_now());
+}
+
+Result<std::vector<Item>> Document::list_view_items(const View& view, std::string_view search,
+                                                    const OffsetDateTime& now) {
+    return query_view_items(connection_, view, search, now, std::nullopt);
+}
+
+Result<std::vector<Item>> Document::list_view_items_among(const View& view, std::string_view search,
+                                                          const OffsetDateTime& now,
+                                                          const std::vector<std::int64_t>& ids) {
+    return query_view_items(connection_, view, search, now, json_id_array(ids));
 }
 
 }  // namespace zq

@@ -9,6 +9,7 @@
 #include "db/document.hpp"
 #include "db/filing_phrases.hpp"
 #include "db/item_loader.hpp"
+#include "db/json_id_array.hpp"
 #include "db/rule_action.hpp"
 #include "db/rule_export.hpp"
 #include "db/rule_item_state.hpp"
@@ -506,17 +507,6 @@ private:
     bool has_conditions_ = false;
     bool has_actions_ = false;
 };
-
-// The ids as a JSON array, for binding any number of them as one parameter.
-std::string json_id_array(const std::vector<std::int64_t>& ids) {
-    std::string text = "[";
-    for (std::size_t index = 0; index < ids.size(); ++index) {
-        if (index > 0) text += ',';
-        text += std::to_string(ids[index]);
-    }
-    text += ']';
-    return text;
-}
 
 }  // namespace
 

@@ -66,8 +66,8 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
     return format_rfc3339(bound);
 }
 
-ViewItemStatement build_view_item_statement(const View& view, std::string_view search,
-                                            SysTime now) {
+ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
+                                            std::optional<std::string> only_ids) {
     ViewItemStatement statement;
     std::string& sql = statement.sql;
     sql =
@@ -115,6 +115,10 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
         std::string pattern = fmt::format("%{}%", search);
         statement.parameters.push_back(pattern);
         statement.parameters.push_back(std::move(pattern));
+    }
+    if (only_ids) {
+        sql += " AND i.id IN (SELECT value FROM json_each(?))";
+        statement.parameters.push_back(std::move(*only_ids));
     }
     sql += order_clause(view.sort_key);
     return statement;

@@ -34,8 +34,12 @@ std::int64_t view_day_count(const View& view);
 std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool backwards);
 
 // Builds the statement from the view's kind, day window or category, show-done
-// flag, the search text (a LIKE pattern; empty for none) and the sort key.
-ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now);
+// flag, the search text (a LIKE pattern; empty for none) and the sort key. With
+// `only_ids` (a JSON array of item ids) the same statement lists only those
+// items: the restriction comes last before the order and binds the array as
+// its last parameter.
+ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
+                                            std::optional<std::string> only_ids = std::nullopt);
 
 // The twelve item columns of the statement; categories and values stay empty.
 Result<Item> read_view_item_row(const sql::Statement& row);

@@ -1,5 +1,7 @@
-// The batched completion of view rows must give exactly what loading each
-// item's categories and values on its own gives.
+// On generated documents: the batched completion of view rows must give exactly
+// what loading each item's categories and values on its own gives; the listing
+// narrowed to ids must give exactly the full listing's entries of those ids; and
+// the view order in memory must agree with the order the listing gives.
 #include <gtest/gtest.h>
 
 #include "filter/filter_eval.hpp"
@@ -14,6 +16,7 @@
 #include "db/column_reference.hpp"
 #include "db/item_batch_completion.hpp"
 #include "db/item_rows.hpp"
+#include "db/view_order.hpp"
 #include "db/view_query.hpp"
 #include "filter/filter_parser.hpp"
 #include "model/view/sort_category.hpp"
@@ -266,6 +269,127 @@ TEST_P(BatchedViewItems, UnreadableCategoryFailsOnlyTheItemsThatHaveIt) {
     EXPECT_NE(failed.error().chain_text().find("unsupported CategoryKind \"bogus\""),
               std::string::npos)
         << failed.error().chain_text();
+}
+
+// The views the narrowed listing and the view order are checked on: every kind,
+// every sort key, a saved filter, both category sorts.
+std::vector<View> views_to_check(Document& document) {
+    std::vector<View> views = {
+        view_of(ViewKind::List, "", "manual", true),
+        view_of(ViewKind::List, "", "when", false, "category = \"Cat 7\" or priority < 3"),
+        view_of(ViewKind::List, "", "priority", true),
+        view_of(ViewKind::Trash, "", "updated", true),
+        view_of(ViewKind::Upcoming, "10", "priority", false),
+        view_of(ViewKind::Done, "5", "done", false),
+        view_of(ViewKind::List, "", "done", true),
+        view_of(ViewKind::Datebook, "30", "when", true),
+        view_of(ViewKind::Category, "Cat 0", "manual", true),
+        view_of(ViewKind::Category, "loop child", "when", true),
+    };
+    auto categories = document.list_categories();
+    EXPECT_TRUE(categories.ok());
+    bool numeric = false;
+    bool date = false;
+    for (const Category& category : *categories) {
+        if (category.kind == CategoryKind::Numeric && !numeric) {
+            views.push_back(view_of(ViewKind::List, "", "numeric[" + category.name + "]", true));
+            numeric = true;
+        } else if (category.kind == CategoryKind::Date && !date) {
+            views.push_back(view_of(ViewKind::List, "", "date[" + category.name + "]", true));
+            date = true;
+        }
+    }
+    return views;
+}
+
+// Whether the view's keys order every two items (they end with the id).
+bool total_order(const View& view) {
+    return view.sort_key == "manual" || parse_column_reference(view.sort_key).has_value();
+}
+
+// Neighbours never stand the other way round; for a total order they never tie.
+void expect_in_view_order(const View& view, const std::vector<Item>& listed,
+                          ManualPositions& positions) {
+    ViewOrder order(view);
+    for (std::size_t index = 1; index < listed.size(); ++index) {
+        auto place = order.compare(listed[index - 1], listed[index], positions);
+        ASSERT_TRUE(place.ok());
+        if (total_order(view)) {
+            EXPECT_EQ(*place, ViewOrder::Place::Before) << view.sort_key << " at " << index;
+        } else {
+            EXPECT_TRUE(*place == ViewOrder::Place::Before || *place == ViewOrder::Place::Tied)
+                << view.sort_key << " at " << index;
+        }
+    }
+}
+
+TEST_P(BatchedViewItems, NarrowedToIdsGivesTheFullListingsEntriesOfThoseIds) {
+    generate(GetParam() + 20, 30, 300);
+    std::mt19937 random(GetParam());
+    for (const View& view : views_to_check(document())) {
+        for (const std::string search : {"", "item 1", "%"}) {
+            auto full = document().list_view_items(view, search, now_);
+            ASSERT_TRUE(full.ok()) << full.error().chain_text();
+            for (int round = 0; round < 4; ++round) {
+                // Listed and unlisted ids, repeated ones and ids without an item.
+                std::vector<std::int64_t> ids;
+                const int count = round == 0 ? 0 : 1 + static_cast<int>(random() % 40);
+                for (int index = 0; index < count; ++index)
+                    ids.push_back(1 + static_cast<std::int64_t>(random() % 320));
+                std::vector<Item> expected;
+                for (const Item& item : *full)
+                    if (std::find(ids.begin(), ids.end(), item.id) != ids.end())
+                        expected.push_back(item);
+                auto narrowed = document().list_view_items_among(view, search, now_, ids);
+                ASSERT_TRUE(narrowed.ok()) << narrowed.error().chain_text();
+                if (total_order(view)) {
+                    EXPECT_EQ(*narrowed, expected) << view.name << " / " << view.sort_key
+                                                   << " / " << search << " / " << ids.size();
+                    continue;
+                }
+                // Items whose sort keys are equal come in the database's order,
+                // which the narrowed statement need not share.
+                ManualPositions positions(document().connection());
+                expect_in_view_order(view, *narrowed, positions);
+                auto by_id = [](const Item& a, const Item& b) { return a.id < b.id; };
+                std::sort(narrowed->begin(), narrowed->end(), by_id);
+                std::sort(expected.begin(), expected.end(), by_id);
+                EXPECT_EQ(*narrowed, expected) << view.name << " / " << view.sort_key << " / "
+                                               << search << " / " << ids.size() << " ids";
+            }
+        }
+    }
+}
+
+TEST_P(BatchedViewItems, ViewOrderAgreesWithTheListing) {
+    generate(GetParam() + 30, 30, 300);
+    for (const View& view : views_to_check(document())) {
+        auto listed = document().list_view_items(view, "", now_);
+        ASSERT_TRUE(listed.ok()) << listed.error().chain_text();
+        ASSERT_GT(listed->size(), 3u) << view.name;
+        ViewOrder order(view);
+        ManualPositions positions(document().connection());
+        const bool total = total_order(view);
+        expect_in_view_order(view, *listed, positions);
+        // Each item taken out is found again at its own index, unless it ties.
+        std::size_t found = 0;
+        for (std::size_t index = 0; index < listed->size(); ++index) {
+            auto at = [&](std::size_t i) -> const Item& { return (*listed)[i < index ? i : i + 1]; };
+            auto place =
+                view_position(order, listed->size() - 1, at, (*listed)[index], positions);
+            ASSERT_TRUE(place.ok());
+            if (!*place) {
+                EXPECT_FALSE(total) << view.sort_key;
+                continue;
+            }
+            EXPECT_EQ(**place, index) << view.name << " / " << view.sort_key;
+            ++found;
+        }
+        // The generated rows share one updated time: that order is all ties.
+        if (view.sort_key != "updated") {
+            EXPECT_GT(found, 0u) << view.sort_key;
+        }
+    }
 }
 
 // A value row reads its category's name and kind: one whose category does not

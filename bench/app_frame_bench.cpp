@@ -15,6 +15,7 @@
 
 #include "app/app.hpp"
 #include "db/document.hpp"
+#include "support/bench_session.hpp"
 #include "tui/screen.hpp"
 #include "ui/draw_screen.hpp"
 
@@ -22,15 +23,8 @@ namespace {
 
 using namespace zq;
 
-void check(const Status& status) {
-    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
-}
-
-template <typename T>
-T checked(Result<T> result) {
-    if (!result.ok()) throw std::runtime_error(result.error().chain_text());
-    return std::move(result).value();
-}
+using bench::check;
+using bench::checked;
 
 struct BenchDocument {
     std::filesystem::path folder;

@@ -17,21 +17,15 @@
 
 #include "app/app.hpp"
 #include "db/document.hpp"
+#include "support/bench_session.hpp"
 #include "util/local_time.hpp"
 
 namespace {
 
 using namespace zq;
 
-void check(const Status& status) {
-    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
-}
-
-template <typename T>
-T checked(Result<T> result) {
-    if (!result.ok()) throw std::runtime_error(result.error().chain_text());
-    return std::move(result).value();
-}
+using bench::check;
+using bench::checked;
 
 // A document of `item_count` items written straight into the file: forty
 // categories more than the defaults (every fourth numeric), one to three

@@ -210,8 +210,9 @@ void run_limit(benchmark::State& state, Input input, int count) {
         }
         sqlite3* db = reference->connection().handle();
         tables.push_back(read_table(
-            db, "SELECT id,name,parent_id,kind,match_text,exclusive,sort_order FROM categories "
-                "WHERE id>8",  // the eight default categories come first
+            db,
+            "SELECT id,name,parent_id,kind,match_text,exclusive,sort_order FROM categories "
+            "WHERE id>8",  // the eight default categories come first
             "INSERT INTO categories(id,name,parent_id,kind,match_text,exclusive,sort_order) "
             "VALUES(?1,?2,?3,?4,?5,?6,?7)"));
         tables.push_back(read_table(

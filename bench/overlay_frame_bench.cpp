@@ -16,6 +16,7 @@
 
 #include "app/app.hpp"
 #include "db/document.hpp"
+#include "support/bench_session.hpp"
 #include "tui/screen.hpp"
 #include "ui/draw_screen.hpp"
 
@@ -25,9 +26,7 @@ using namespace zq;
 
 constexpr int kItemCount = 100'000;
 
-void check(const Status& status) {
-    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
-}
+using bench::check;
 
 struct BenchSession {
     std::filesystem::path folder;

@@ -64,8 +64,8 @@ private:
             check(insert->run(), "category");
         }
         auto rules = [&](const char* category, const char* condition, const char* action) {
-            check(document_->save_category_rules(
-                      *document_->resolve_category(0, category).value(), condition, action),
+            check(document_->save_category_rules(*document_->resolve_category(0, category).value(),
+                                                 condition, action),
                   "rule");
         };
         rules("Urgent", "priority <= 2", "");

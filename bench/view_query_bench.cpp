@@ -10,6 +10,7 @@
 
 #include "db/document.hpp"
 #include "db/view_query.hpp"
+#include "support/bench_session.hpp"
 #include "util/local_time.hpp"
 
 namespace {
@@ -28,9 +29,7 @@ struct BenchDocument {
     }
 };
 
-void check(const Status& status) {
-    if (!status.ok()) throw std::runtime_error(status.error().chain_text());
-}
+using bench::check;
 
 std::unique_ptr<BenchDocument> build_document(int item_count) {
     auto bench = std::make_unique<BenchDocument>();

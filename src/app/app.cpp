@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::string_view kReadyStatus = "Ready — capture first, organize later";
 
-date::year_month_day local_date_of(const OffsetDateTime& now) {
-    return date::year_month_day{date::floor<date::days>(now.local)};
-}
-
 // "Rule error: " with the message and each cause after ": ".
 std::string rule_error_status(const Error& error) {
     return "Rule error: " + error.chain_text();

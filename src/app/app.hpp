@@ -94,19 +94,19 @@ public:
     Status handle_mouse(const tui::MouseEvent& event);
 
     // The keys of each screen, reached through `handle_mode_key`.
-    Status handle_view_key(const KeyPress& key);              // view_keys.cpp
-    Status handle_editor_key(const KeyPress& key);            // editor_keys.cpp
-    Status handle_item_form_key(const KeyPress& key);         // item_form_keys.cpp
-    Status handle_settings_form_key(const KeyPress& key);     // settings_form_keys.cpp
-    Status handle_choose_key(const KeyPress& key);            // settings_form_keys.cpp
-    Status handle_prerequisites_key(const KeyPress& key);     // picker_keys.cpp
-    Status handle_assign_categories_key(const KeyPress& key); // picker_keys.cpp
-    Status handle_view_manager_key(const KeyPress& key);      // manager_keys.cpp
-    Status handle_category_manager_key(const KeyPress& key);  // manager_keys.cpp
-    Status handle_menu_key(const KeyPress& key);              // menu_keys.cpp
-    Status handle_utilities_key(const KeyPress& key);         // utilities_keys.cpp
-    Status handle_confirm_key(const KeyPress& key);           // confirm_keys.cpp
-    Status handle_macro_manager_key(const KeyPress& key);     // macro_manager_keys.cpp
+    Status handle_view_key(const KeyPress& key);               // view_keys.cpp
+    Status handle_editor_key(const KeyPress& key);             // editor_keys.cpp
+    Status handle_item_form_key(const KeyPress& key);          // item_form_keys.cpp
+    Status handle_settings_form_key(const KeyPress& key);      // settings_form_keys.cpp
+    Status handle_choose_key(const KeyPress& key);             // settings_form_keys.cpp
+    Status handle_prerequisites_key(const KeyPress& key);      // picker_keys.cpp
+    Status handle_assign_categories_key(const KeyPress& key);  // picker_keys.cpp
+    Status handle_view_manager_key(const KeyPress& key);       // manager_keys.cpp
+    Status handle_category_manager_key(const KeyPress& key);   // manager_keys.cpp
+    Status handle_menu_key(const KeyPress& key);               // menu_keys.cpp
+    Status handle_utilities_key(const KeyPress& key);          // utilities_keys.cpp
+    Status handle_confirm_key(const KeyPress& key);            // confirm_keys.cpp
+    Status handle_macro_manager_key(const KeyPress& key);      // macro_manager_keys.cpp
 
     // ---- Commands (commands_*.cpp) ----
     void open_editor(EditorPurpose purpose, std::string title, std::string text, bool multiline);
@@ -124,6 +124,9 @@ public:
     Status open_prerequisites();
     Status start_macro(std::string_view name);
     Status stop_macro(std::string_view status_text);
+    // Ends the run in progress, if any: its %% variables become the session's
+    // and are stored.
+    Status end_macro_run();
     void start_learn(bool append);
 
     // ---- Timed work and the macro host (tick.cpp, macro_host.cpp) ----

@@ -27,16 +27,18 @@ Status App::start_macro(std::string_view name) {
     return success();
 }
 
+Status App::end_macro_run() {
+    if (!macro_run) return success();
+    macro_globals = macro_run->take_globals();
+    macro_run.reset();
+    return document.save_macro_variables(macro_globals);
+}
+
 Status App::stop_macro(std::string_view status_text) {
-    if (macro_run) {
-        macro_globals = macro_run->take_globals();
-        macro_run.reset();
-        ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
-    }
+    ZQ_TRY_STATUS(end_macro_run());
     if (macro_saved_mode) {
         mode = take_saved_mode(macro_saved_mode);
-    } else if (mode.is<Mode::MacroMenu>() || mode.is<Mode::MacroBox>() ||
-               mode.is<Mode::MacroGetKey>()) {
+    } else if (is_macro_screen(mode)) {
         mode = Mode::View{};
     } else if (const auto* editor = mode.get_if<Mode::Editor>();
                editor != nullptr && editor->purpose.is<EditorPurpose::MacroInput>()) {

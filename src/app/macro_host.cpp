@@ -1,6 +1,5 @@
+#include <algorithm>
 #include <filesystem>
-#include <unordered_map>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -35,9 +34,9 @@ std::string prompt_of(const Mode& mode) {
         return settings->form.selected < labels.size() ? labels[settings->form.selected] : "";
     }
     if (const auto* form = mode.get_if<Mode::ItemForm>()) {
-        static constexpr std::array<std::string_view, 4> kFields{"Priority", "When", "Alarm",
-                                                                 "Recurrence"};
-        return form->selected < kFields.size() ? std::string(kFields[form->selected]) : "";
+        return form->selected < kItemFormFieldNames.size()
+                   ? std::string(kItemFormFieldNames[form->selected])
+                   : "";
     }
     if (const auto* editor = mode.get_if<Mode::Editor>()) return editor->title;
     return "";
@@ -47,19 +46,18 @@ std::string prompt_of(const Mode& mode) {
 // the walk ends at a parent that is not listed and at a loop.
 std::uint64_t category_depth(const std::vector<Category>& categories, std::size_t selection) {
     if (selection >= categories.size()) return 0;
-    std::unordered_map<std::int64_t, const Category*> by_id;
-    by_id.reserve(categories.size());
-    for (const Category& category : categories) by_id.emplace(category.id, &category);
-    std::unordered_set<std::int64_t> seen{categories[selection].id};
-    std::uint64_t depth = 0;
+    // Built for every macro step, so it stays free of allocations in the usual
+    // case: a few ancestors, each found by a scan of the list.
+    std::vector<std::int64_t> seen{categories[selection].id};
     std::optional<std::int64_t> parent = categories[selection].parent_id;
-    while (parent) {
-        auto found = by_id.find(*parent);
-        if (found == by_id.end() || !seen.insert(*parent).second) break;
-        ++depth;
-        parent = found->second->parent_id;
+    while (parent && std::find(seen.begin(), seen.end(), *parent) == seen.end()) {
+        auto found = std::find_if(categories.begin(), categories.end(),
+                                  [&](const Category& category) { return category.id == *parent; });
+        if (found == categories.end()) break;
+        seen.push_back(*parent);
+        parent = found->parent_id;
     }
-    return depth;
+    return seen.size() - 1;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -222,17 +223,17 @@ struct Mode {
     };
 
     // The 18 screens, in their fixed order.
-    using Variant = std::variant<View, Help, Editor, ItemForm, SettingsForm, Prerequisites,
-                                 AssignCategories, ViewManager, CategoryManager, Menu, Utilities,
-                                 RuleConflicts, Confirm, Choose, MacroManager, MacroMenu, MacroBox,
-                                 MacroGetKey>;
+    using Variant =
+        std::variant<View, Help, Editor, ItemForm, SettingsForm, Prerequisites, AssignCategories,
+                     ViewManager, CategoryManager, Menu, Utilities, RuleConflicts, Confirm, Choose,
+                     MacroManager, MacroMenu, MacroBox, MacroGetKey>;
     Variant value;
 
     Mode() = default;
     template <typename T>
-        requires std::is_constructible_v<Variant, T&&> &&
-                 (!std::is_same_v<std::remove_cvref_t<T>, Mode>)
-    Mode(T&& screen) : value(std::forward<T>(screen)) {}
+    requires std::is_constructible_v<Variant, T&&> &&
+        (!std::is_same_v<std::remove_cvref_t<T>, Mode>)Mode(T&& screen)
+        : value(std::forward<T>(screen)) {}
 
     template <typename T>
     bool is() const {
@@ -249,5 +250,14 @@ struct Mode {
     std::size_t index() const { return value.index(); }
     bool operator==(const Mode&) const = default;
 };
+
+// The screens a running macro opens for its questions (menu, box, key prompt).
+inline bool is_macro_screen(const Mode& mode) {
+    return mode.is<Mode::MacroMenu>() || mode.is<Mode::MacroBox>() || mode.is<Mode::MacroGetKey>();
+}
+
+// The names of the item form's four fields, in field order.
+inline constexpr std::array<std::string_view, 4> kItemFormFieldNames{"Priority", "When", "Alarm",
+                                                                     "Recurrence"};
 
 }  // namespace zq

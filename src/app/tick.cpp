@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kMacroStepsPerTick = 512;
 
-date::year_month_day local_date_of(const OffsetDateTime& now) {
-    return date::year_month_day{date::floor<date::days>(now.local)};
-}
-
-bool is_macro_screen(const Mode& mode) {
-    return mode.is<Mode::MacroMenu>() || mode.is<Mode::MacroBox>() || mode.is<Mode::MacroGetKey>();
-}
-
 bool begins_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -29,10 +21,8 @@ bool begins_with(std::string_view text, std::string_view prefix) {
 void select_row_by_name(Mode& mode, std::string_view requested) {
     const std::string name = to_lower(trim(requested));
     if (auto* form = mode.get_if<Mode::ItemForm>()) {
-        static constexpr std::array<std::string_view, 4> kFields{"priority", "when", "alarm",
-                                                                 "recurrence"};
-        for (std::size_t i = 0; i < kFields.size(); ++i)
-            if (begins_with(kFields[i], name)) {
+        for (std::size_t i = 0; i < kItemFormFieldNames.size(); ++i)
+            if (begins_with(to_lower(kItemFormFieldNames[i]), name)) {
                 form->selected = i;
                 return;
             }
@@ -52,25 +42,14 @@ void select_row_by_name(Mode& mode, std::string_view requested) {
 
 Status App::tick() {
     // Stage 1: the macro batch.
-    for (int step = 0; step < kMacroStepsPerTick && macro_run; ++step) {
-        if (quit) {
-            // The session ends after this pass: the run stops here, and its %%
-            // variables are kept before the close-time work.
-            macro_globals = macro_run->globals();
-            macro_run.reset();
-            ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
-            break;
-        }
+    for (int step = 0; step < kMacroStepsPerTick && macro_run && !quit; ++step) {
         auto outcome = macro_run->step(macro_host_context());
         if (!outcome) {
-            const Error error = std::move(outcome).error();
-            macro_globals = macro_run->globals();
-            macro_run.reset();
             mode = Mode::View{};
             macro_saved_mode.reset();
             key_hit = false;
-            status = "Macro error: " + error.chain_text();
-            ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
+            status = "Macro error: " + outcome.error().chain_text();
+            ZQ_TRY_STATUS(end_macro_run());
             break;
         }
         if (!*outcome) break;  // waiting for the user, or nothing to give now
@@ -106,21 +85,17 @@ Status App::tick() {
             select_row_by_name(mode, selection->name);
             goes_on = true;
         } else if (request.is<MacroRequest::Finished>()) {
-            macro_globals = macro_run->globals();
-            macro_run.reset();
             if (is_macro_screen(mode)) mode = Mode::View{};
             status = "Macro finished";
             macro_saved_mode.reset();
             key_hit = false;
-            ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
+            ZQ_TRY_STATUS(end_macro_run());
         }
         if (!goes_on) break;
     }
-    if (quit && macro_run) {
-        macro_globals = macro_run->globals();
-        macro_run.reset();
-        ZQ_TRY_STATUS(document.save_macro_variables(macro_globals));
-    }
+    // Once quit is set no further step runs: the run stops here and its %%
+    // variables are kept before the close-time work.
+    if (quit) ZQ_TRY_STATUS(end_macro_run());
 
     // Stage 2: autosave, counted in whole seconds on the monotonic clock.
     if (preferences.autosave_minutes != 0) {

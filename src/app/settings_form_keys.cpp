@@ -9,7 +9,6 @@
 #include "app/list_moves.hpp"
 #include "db/rule_action.hpp"
 #include "db/settings_form.hpp"
-#include "filter/filter_parser.hpp"
 #include "model/settings_kinds.hpp"
 #include "util/numbers.hpp"
 #include "util/unicode.hpp"
@@ -31,23 +30,13 @@ Result<T> read_unsigned(std::string_view text, std::string_view message) {
     return *number;
 }
 
-// The checks the rule store makes on a condition and an action, run before the
-// category is stored, so that a refused rule leaves nothing half-saved. Both
-// texts blank means "no rule" and passes.
-Status check_category_rule(std::string_view condition, std::string_view action) {
-    const std::string_view condition_text = trim(condition);
-    if (condition_text.empty() && trim(action).empty()) return success();
-    if (auto parsed = parse_filter(condition_text); !parsed)
-        return std::move(parsed).error().context("invalid category rule condition");
-    ZQ_TRY_STATUS(parse_rule_action(action));
-    return success();
-}
-
 // Rows: Name, Parent category, Kind, Match phrases, Mutually exclusive, Rule
 // condition, Rule action.
 Status save_category_form(App& app, const SettingsForm& form) {
     const std::vector<std::string>& rows = form.fields;
-    ZQ_TRY_STATUS(check_category_rule(rows[5], rows[6]));
+    // The rule store's own checks, run before the category is stored, so that
+    // a refused rule leaves nothing half-saved.
+    ZQ_TRY_STATUS(parse_category_rule(rows[5], rows[6]));
     std::optional<std::int64_t> parent;
     if (const std::string parent_name = trimmed(rows[1]); !parent_name.empty()) {
         // A name that matches no category files the category at the top level.

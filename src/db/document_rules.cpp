@@ -1,7 +1,6 @@
 #include "db/document.hpp"
 #include "db/rule_action.hpp"
 #include "db/rule_rows.hpp"
-#include "filter/filter_parser.hpp"
 #include "util/unicode.hpp"
 
 namespace zq {
@@ -30,16 +29,13 @@ Status delete_rules(sql::Connection& connection, std::int64_t category_id,
 
 Status Document::save_category_rules(std::int64_t category_id, std::string_view condition,
                                      std::string_view action) {
-    const std::string_view trimmed_condition = trim(condition);
-    if (trimmed_condition.empty() && trim(action).empty()) {
+    ZQ_TRY(const std::optional<CategoryRuleTexts> rule, parse_category_rule(condition, action));
+    if (!rule) {
         return sql::with_write_transaction(
             connection_, [&] { return delete_rules(connection_, category_id, true); });
     }
-    auto parsed_condition = parse_filter(trimmed_condition);
-    if (!parsed_condition) {
-        return std::move(parsed_condition).error().context("invalid category rule condition");
-    }
-    ZQ_TRY(RuleAction parsed_action, parse_rule_action(action));
+    const std::string_view trimmed_condition = rule->condition;
+    const RuleAction& parsed_action = rule->action;
 
     return sql::with_write_transaction(connection_, [&]() -> Status {
         ZQ_TRY_STATUS(delete_rules(connection_, category_id, trimmed_condition.empty()));

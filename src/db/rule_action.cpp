@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "date/recurrence/recurrence.hpp"
+#include "filter/filter_parser.hpp"
 #include "util/unicode.hpp"
 
 namespace zq {
@@ -79,6 +80,17 @@ Result<RuleAction> parse_rule_action(std::string_view text) {
             break;
     }
     return RuleAction{*kind, std::string(value_part)};
+}
+
+Result<std::optional<CategoryRuleTexts>> parse_category_rule(std::string_view condition,
+                                                             std::string_view action) {
+    const std::string_view trimmed_condition = trim(condition);
+    if (trimmed_condition.empty() && trim(action).empty())
+        return std::optional<CategoryRuleTexts>{};
+    if (auto parsed = parse_filter(trimmed_condition); !parsed)
+        return std::move(parsed).error().context("invalid category rule condition");
+    ZQ_TRY(RuleAction parsed_action, parse_rule_action(action));
+    return std::optional<CategoryRuleTexts>{CategoryRuleTexts{trimmed_condition, parsed_action}};
 }
 
 }  // namespace zq

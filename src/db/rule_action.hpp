@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,17 @@ Result<CategoryValueAction> parse_category_value_action(std::string_view text);
 // form. Priorities, numbers, date phrases and export formats are only read when
 // the action runs.
 Result<RuleAction> parse_rule_action(std::string_view text);
+
+// A category's rule as typed: the trimmed condition and the action read.
+struct CategoryRuleTexts {
+    std::string_view condition;
+    RuleAction action;
+};
+
+// Checks a rule as the rule store does before it stores one: the condition
+// must parse ("invalid category rule condition" with the parse error as cause),
+// then the action. None when both texts are blank, which means no rule.
+Result<std::optional<CategoryRuleTexts>> parse_category_rule(std::string_view condition,
+                                                             std::string_view action);
 
 }  // namespace zq

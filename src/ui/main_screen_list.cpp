@@ -69,7 +69,7 @@ void draw_table(tui::Frame& frame, App& app, const ThemePalette& palette, MainSc
     const MainScreenCache::RowsKey key{app.content_generation(), minute_of(now), app.view_index,
                                        app.items.size(), footers_shown};
     if (cache.rows_key != key) {
-        build_display_rows(cache, app, footers_shown, now);
+        build_display_rows(cache, view, app.items, footers_shown, now);
         cache.rows_key = key;
     }
 

@@ -101,27 +101,6 @@ std::string percent_text(const ScreenColumn& column, const Item& item, const Row
     return fmt::format("{:.2f}%", *number * 100 / total);
 }
 
-RowGroup make_group(const View& view, std::span<const Item> items,
-                    std::optional<std::size_t> section, std::vector<std::size_t> positions) {
-    RowGroup group;
-    group.section = section;
-    group.positions = std::move(positions);
-    group.footers.resize(view.columns.size());
-    group.percent_totals.assign(view.columns.size(), 0.0);
-    for (std::size_t c = 0; c < view.columns.size(); ++c) {
-        const ViewColumn& column = view.columns[c];
-        if (column.aggregate != Aggregate::None)
-            group.footers[c] = aggregate_footer_text(column, items, group.positions);
-        if (column.percent_total) {
-            double total = 0;
-            for (std::size_t position : group.positions)
-                if (auto number = column_numeric_value(column, items[position])) total += *number;
-            group.percent_totals[c] = total;
-        }
-    }
-    return group;
-}
-
 }  // namespace
 
 std::vector<ScreenColumn> screen_columns(const View& view, std::uint16_t band_width) {
@@ -232,13 +211,83 @@ std::vector<std::size_t> section_rows(std::span<const Item> items, const ViewSec
     return positions;
 }
 
-void build_display_rows(MainScreenCache& cache, const App& app, bool footers_shown,
-                        const OffsetDateTime& now) {
-    const View& view = app.current_view();
-    const std::span<const Item> items(app.items);
+void build_display_rows(MainScreenCache& cache, const View& view, std::span<const Item> items,
+                        bool footers_shown, const OffsetDateTime& now) {
     cache.groups.clear();
     cache.rows.clear();
     cache.first_row_of_position.assign(items.size(), kNoRow);
+
+    // One group per section (or one for the whole list), each with the filter
+    // that picks its items, read once; a collapsed section and one whose filter
+    // does not read take no items.
+    const std::size_t column_count = view.columns.size();
+    std::vector<std::optional<FilterExpr>> filters;
+    if (view.sections.empty()) {
+        cache.groups.push_back(RowGroup{std::nullopt, {}, {}, {}});
+        filters.emplace_back(FilterExpr{});
+    }
+    for (std::size_t s = 0; s < view.sections.size(); ++s) {
+        const ViewSection& section = view.sections[s];
+        cache.groups.push_back(RowGroup{s, {}, {}, {}});
+        std::optional<FilterExpr> filter;
+        if (!section.collapsed) {
+            if (auto parsed = parse_filter(section.filter_expr)) filter = std::move(*parsed);
+        }
+        filters.push_back(std::move(filter));
+    }
+    std::vector<std::uint32_t> taking;
+    for (std::uint32_t g = 0; g < filters.size(); ++g)
+        if (filters[g]) taking.push_back(g);
+
+    // The columns whose numbers a group adds up: for its footer or for its
+    // percent cells; per group a tally of each.
+    struct Counted {
+        std::size_t column;
+        ColumnNumbers numbers;
+        bool aggregate;
+        bool percent;
+    };
+    std::vector<Counted> counted;
+    for (std::size_t c = 0; c < column_count; ++c) {
+        const ViewColumn& column = view.columns[c];
+        if (column.aggregate != Aggregate::None || column.percent_total)
+            counted.push_back(Counted{c, ColumnNumbers(column), column.aggregate != Aggregate::None,
+                                      column.percent_total});
+    }
+    std::vector<std::vector<AggregateTally>> tallies(cache.groups.size());
+    for (std::size_t g = 0; g < cache.groups.size(); ++g) {
+        cache.groups[g].percent_totals.assign(column_count, 0.0);
+        for (const Counted& entry : counted) tallies[g].emplace_back(view.columns[entry.column]);
+    }
+
+    // One walk over the items fills every group, in list order, so each item
+    // is read once however many sections there are.
+    std::vector<std::optional<double>> numbers(counted.size());
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        const Item& item = items[position];
+        bool numbers_read = false;
+        for (std::uint32_t g : taking) {
+            if (!evaluate_filter(*filters[g], item, now)) continue;
+            RowGroup& group = cache.groups[g];
+            group.positions.push_back(position);
+            if (!numbers_read) {
+                for (std::size_t k = 0; k < counted.size(); ++k)
+                    numbers[k] = counted[k].numbers.of(item);
+                numbers_read = true;
+            }
+            for (std::size_t k = 0; k < counted.size(); ++k) {
+                if (!numbers[k]) continue;
+                if (counted[k].aggregate) tallies[g][k].add(*numbers[k]);
+                if (counted[k].percent) group.percent_totals[counted[k].column] += *numbers[k];
+            }
+        }
+    }
+    for (std::size_t g = 0; g < cache.groups.size(); ++g) {
+        RowGroup& group = cache.groups[g];
+        group.footers.resize(column_count);
+        for (std::size_t k = 0; k < counted.size(); ++k)
+            group.footers[counted[k].column] = tallies[g][k].footer_text();
+    }
 
     auto add_rows = [&](std::uint32_t group_index) {
         const RowGroup& group = cache.groups[group_index];
@@ -250,22 +299,13 @@ void build_display_rows(MainScreenCache& cache, const App& app, bool footers_sho
         }
         if (footers_shown) cache.rows.push_back({DisplayRow::Kind::Footer, group_index, 0});
     };
-
     if (view.sections.empty()) {
-        std::vector<std::size_t> all(items.size());
-        std::iota(all.begin(), all.end(), std::size_t{0});
-        cache.groups.push_back(make_group(view, items, std::nullopt, std::move(all)));
         add_rows(0);
         return;
     }
-    for (std::size_t s = 0; s < view.sections.size(); ++s) {
-        const ViewSection& section = view.sections[s];
-        const auto group_index = static_cast<std::uint32_t>(cache.groups.size());
-        cache.groups.push_back(make_group(
-            view, items, s,
-            section.collapsed ? std::vector<std::size_t>{} : section_rows(items, section, now)));
-        cache.rows.push_back({DisplayRow::Kind::Section, group_index, 0});
-        if (!section.collapsed) add_rows(group_index);
+    for (std::uint32_t g = 0; g < cache.groups.size(); ++g) {
+        cache.rows.push_back({DisplayRow::Kind::Section, g, 0});
+        if (!view.sections[g].collapsed) add_rows(g);
     }
 }
 

@@ -60,9 +60,10 @@ std::string cell_text(const ScreenColumn& column, const Item& item, const RowGro
 std::vector<std::size_t> section_rows(std::span<const Item> items, const ViewSection& section,
                                       const OffsetDateTime& now);
 
-// Rebuilds groups, display rows and the first row of each item position for the
-// current view.
-void build_display_rows(MainScreenCache& cache, const App& app, bool footers_shown,
-                        const OffsetDateTime& now);
+// Rebuilds groups, display rows and the first row of each item position for
+// the view over its listed items: each section's filter is read once and the
+// items are walked once for all sections and footers.
+void build_display_rows(MainScreenCache& cache, const View& view, std::span<const Item> items,
+                        bool footers_shown, const OffsetDateTime& now);
 
 }  // namespace zq::ui

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "model/view/aggregate_footer.hpp"
+#include "model/view/cell.hpp"
+#include "model/view/test_items.hpp"
 #include "ui/display_text.hpp"
+#include "util/rfc3339.hpp"
 
 namespace zq::ui {
 namespace {
@@ -122,6 +128,135 @@ TEST(SectionRows, TheFilterIsReadOnceAndAnUnreadableOneSelectsNothing) {
     EXPECT_EQ(section_rows(items, ViewSection{0, "All", "", false}, now),
               (std::vector<std::size_t>{0, 1, 2, 3}));
     EXPECT_TRUE(section_rows(items, ViewSection{0, "Bad", "priority <=", false}, now).empty());
+}
+
+// The plain way to the same groups and rows: each section's items picked by
+// its own pass, and every footer and percent total summed over its rows.
+MainScreenCache plain_display_rows(const View& view, std::span<const Item> items,
+                                   bool footers_shown, const OffsetDateTime& now) {
+    MainScreenCache cache;
+    cache.first_row_of_position.assign(items.size(), MainScreenCache::kNoRow);
+    auto add_group = [&](std::optional<std::size_t> section, std::vector<std::size_t> positions) {
+        RowGroup group;
+        group.section = section;
+        group.positions = std::move(positions);
+        group.footers.resize(view.columns.size());
+        group.percent_totals.assign(view.columns.size(), 0.0);
+        for (std::size_t c = 0; c < view.columns.size(); ++c) {
+            const ViewColumn& column = view.columns[c];
+            group.footers[c] = aggregate_footer_text(column, items, group.positions);
+            if (!column.percent_total) continue;
+            for (std::size_t position : group.positions)
+                if (auto number = column_numeric_value(column, items[position]))
+                    group.percent_totals[c] += *number;
+        }
+        cache.groups.push_back(std::move(group));
+        const auto index = static_cast<std::uint32_t>(cache.groups.size() - 1);
+        if (section) cache.rows.push_back({DisplayRow::Kind::Section, index, 0});
+        if (section && view.sections[*section].collapsed) return;
+        cache.rows.push_back({DisplayRow::Kind::Header, index, 0});
+        for (std::size_t position : cache.groups.back().positions) {
+            if (cache.first_row_of_position[position] == MainScreenCache::kNoRow)
+                cache.first_row_of_position[position] = cache.rows.size();
+            cache.rows.push_back({DisplayRow::Kind::Item, index, position});
+        }
+        if (footers_shown) cache.rows.push_back({DisplayRow::Kind::Footer, index, 0});
+    };
+    if (view.sections.empty()) {
+        std::vector<std::size_t> all(items.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+        add_group(std::nullopt, std::move(all));
+    }
+    for (std::size_t s = 0; s < view.sections.size(); ++s) {
+        const ViewSection& section = view.sections[s];
+        add_group(s, section.collapsed ? std::vector<std::size_t>{}
+                                       : section_rows(items, section, now));
+    }
+    return cache;
+}
+
+void expect_same_rows(const MainScreenCache& built, const MainScreenCache& plain,
+                      const std::string& context) {
+    ASSERT_EQ(built.groups.size(), plain.groups.size()) << context;
+    for (std::size_t g = 0; g < plain.groups.size(); ++g) {
+        EXPECT_EQ(built.groups[g].section, plain.groups[g].section) << context;
+        EXPECT_EQ(built.groups[g].positions, plain.groups[g].positions) << context << " group " << g;
+        EXPECT_EQ(built.groups[g].footers, plain.groups[g].footers) << context << " group " << g;
+        EXPECT_EQ(built.groups[g].percent_totals, plain.groups[g].percent_totals)
+            << context << " group " << g;
+    }
+    ASSERT_EQ(built.rows.size(), plain.rows.size()) << context;
+    for (std::size_t r = 0; r < plain.rows.size(); ++r) {
+        EXPECT_EQ(built.rows[r].kind, plain.rows[r].kind) << context << " row " << r;
+        EXPECT_EQ(built.rows[r].group, plain.rows[r].group) << context << " row " << r;
+        EXPECT_EQ(built.rows[r].position, plain.rows[r].position) << context << " row " << r;
+    }
+    EXPECT_EQ(built.first_row_of_position, plain.first_row_of_position) << context;
+}
+
+// Groups, footers, percent totals and rows built in one walk over the items
+// equal the plain per-section build, over random lists and random views,
+// rebuilt after random changes to the items.
+TEST(DisplayRows, OneWalkEqualsAPassPerSection) {
+    std::mt19937 random(20261226);
+    auto pick = [&](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
+    auto number = [&]() -> std::optional<double> {
+        if (pick(4) == 0) return std::nullopt;
+        return pick(3) == 0 ? -pick(1000) / 8.0 : pick(100000) / 7.0;
+    };
+    auto shuffle_item = [&](Item& item) {
+        item.priority = 1 + pick(5);
+        item.value = number();
+        item.done = pick(3) == 0 ? std::optional<std::string>("2026-06-01T09:00:00+00:00")
+                                 : std::nullopt;
+        item.when = pick(2) == 0 ? std::optional<std::string>(pick(2) ? "2026-05-30T09:00:00+00:00"
+                                                                      : "2026-06-03T09:00:00+00:00")
+                                 : std::nullopt;
+        item.text = pick(3) == 0 ? "call the plumber" : "write the report";
+        if (auto hours = number())
+            item.values.at(0).numeric = hours;
+    };
+    const OffsetDateTime now = *parse_rfc3339("2026-06-01T12:00:00+00:00");
+
+    const char* filters[] = {"priority <= 2", "priority = 3", "priority >= 4", "done", "open",
+                             "value > 100", "numeric:hours < 50", "text plumber or overdue",
+                             "due 3", "", "priority <=", "not done and priority != 1"};
+    const Aggregate aggregates[] = {Aggregate::None, Aggregate::Count, Aggregate::Sum,
+                                    Aggregate::Avg, Aggregate::Min, Aggregate::Max};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Item> items;
+        const int item_count = pick(4) == 0 ? pick(3) : 1 + pick(300);
+        for (int i = 0; i < item_count; ++i) {
+            items.push_back(view_test::item_with_number(i + 1, 1.0));
+            shuffle_item(items.back());
+        }
+
+        View view;
+        view.columns.push_back(column("item", 30));
+        const char* numbered[] = {"priority", "value", "numeric"};
+        for (int c = 0; c < 1 + pick(4); ++c) {
+            ViewColumn counted = column(numbered[pick(3)], 10, pick(2) == 0);
+            if (counted.field == "numeric") counted.category = "Hours";
+            counted.aggregate = aggregates[pick(6)];
+            counted.decimals = static_cast<std::uint8_t>(pick(4));
+            view.columns.push_back(counted);
+        }
+        const int section_count = pick(5);
+        for (int s = 0; s < section_count; ++s)
+            view.sections.push_back(ViewSection{0, "Section " + std::to_string(s),
+                                                filters[pick(std::size(filters))], pick(5) == 0});
+        const bool footers_shown = pick(4) != 0;
+        const std::string context = "round " + std::to_string(round);
+
+        MainScreenCache cache;
+        for (int change = 0; change < 3; ++change) {
+            build_display_rows(cache, view, items, footers_shown, now);
+            expect_same_rows(cache, plain_display_rows(view, items, footers_shown, now),
+                             context + " change " + std::to_string(change));
+            for (int k = 0; k < 1 + pick(5) && !items.empty(); ++k)
+                shuffle_item(items[static_cast<std::size_t>(pick(static_cast<int>(items.size())))]);
+        }
+    }
 }
 
 }  // namespace

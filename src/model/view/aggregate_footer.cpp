@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <optional>
-#include <vector>
 
 #include "model/view/cell.hpp"
 #include "model/view/number_format.hpp"
@@ -11,33 +10,46 @@ namespace zq {
 
 namespace {
 
-std::string footer_from_numbers(const ViewColumn& column, const std::vector<double>& numbers) {
-    if (column.aggregate == Aggregate::Count) return "Count " + std::to_string(numbers.size());
-    if (numbers.empty()) return {};
+void collect(const ColumnNumbers& numbers, const Item& item, AggregateTally& tally) {
+    if (auto number = numbers.of(item)) tally.add(*number);
+}
 
-    double total = 0.0;
-    for (double number : numbers) total += number;  // in item order
+}  // namespace
+
+void AggregateTally::add(double number) {
+    // The sum runs in item order; an extreme starts from the first number.
+    if (column_->aggregate == Aggregate::Min)
+        extreme_ = count_ == 0 ? number : std::fmin(extreme_, number);
+    else if (column_->aggregate == Aggregate::Max)
+        extreme_ = count_ == 0 ? number : std::fmax(extreme_, number);
+    total_ += number;
+    ++count_;
+}
+
+std::string AggregateTally::footer_text() const {
+    const ViewColumn& column = *column_;
+    if (column.aggregate == Aggregate::None) return {};
+    if (column.aggregate == Aggregate::Count) return "Count " + std::to_string(count_);
+    if (count_ == 0) return {};
 
     const char* label = "";
     double result = 0.0;
     switch (column.aggregate) {
         case Aggregate::Sum:
             label = "Total";
-            result = total;
+            result = total_;
             break;
         case Aggregate::Avg:
             label = "Average";
-            result = total / static_cast<double>(numbers.size());
+            result = total_ / static_cast<double>(count_);
             break;
         case Aggregate::Min:
             label = "Minimum";
-            result = numbers.front();
-            for (double number : numbers) result = std::fmin(result, number);
+            result = extreme_;
             break;
         case Aggregate::Max:
             label = "Maximum";
-            result = numbers.front();
-            for (double number : numbers) result = std::fmax(result, number);
+            result = extreme_;
             break;
         case Aggregate::None:
         case Aggregate::Count:
@@ -46,27 +58,23 @@ std::string footer_from_numbers(const ViewColumn& column, const std::vector<doub
     return std::string(label) + " " + format_column_number(column, result);
 }
 
-void collect(const ViewColumn& column, const Item& item, std::vector<double>& numbers) {
-    if (auto number = column_numeric_value(column, item)) numbers.push_back(*number);
-}
-
-}  // namespace
-
 std::string aggregate_footer_text(const ViewColumn& column, std::span<const Item> items) {
     if (column.aggregate == Aggregate::None) return {};
-    std::vector<double> numbers;
-    for (const auto& item : items) collect(column, item, numbers);
-    return footer_from_numbers(column, numbers);
+    const ColumnNumbers numbers(column);
+    AggregateTally tally(column);
+    for (const auto& item : items) collect(numbers, item, tally);
+    return tally.footer_text();
 }
 
 std::string aggregate_footer_text(const ViewColumn& column, std::span<const Item> items,
                                   std::span<const std::size_t> positions) {
     if (column.aggregate == Aggregate::None) return {};
-    std::vector<double> numbers;
+    const ColumnNumbers numbers(column);
+    AggregateTally tally(column);
     for (std::size_t position : positions) {
-        if (position < items.size()) collect(column, items[position], numbers);
+        if (position < items.size()) collect(numbers, items[position], tally);
     }
-    return footer_from_numbers(column, numbers);
+    return tally.footer_text();
 }
 
 }  // namespace zq

@@ -21,4 +21,20 @@ std::string aggregate_footer_text(const ViewColumn& column, std::span<const Item
 std::string aggregate_footer_text(const ViewColumn& column, std::span<const Item> items,
                                   std::span<const std::size_t> positions);
 
+// A column's aggregate taken one number at a time, in item order, so that
+// several footers can be filled in one walk over the items; its text is the
+// footer's text for the numbers added. The column must outlive it.
+class AggregateTally {
+public:
+    explicit AggregateTally(const ViewColumn& column) : column_(&column) {}
+    void add(double number);
+    std::string footer_text() const;
+
+private:
+    const ViewColumn* column_;
+    std::size_t count_ = 0;
+    double total_ = 0.0;
+    double extreme_ = 0.0;  // the minimum or maximum, for those aggregates
+};
+
 }  // namespace zq

@@ -14,14 +14,28 @@ std::string optional_number_text(std::optional<double> number) {
 
 }  // namespace
 
-std::optional<double> column_numeric_value(const ViewColumn& column, const Item& item) {
+ColumnNumbers::ColumnNumbers(const ViewColumn& column) : column_(&column) {
     const std::string& field = column.field;
-    if (field == "priority") return static_cast<double>(item.priority);
-    if (field == "value" && !column.category) return item.value;
-    if ((field == "value" || field == "numeric") && column.category) {
-        return item_numeric_value(item, *column.category);
+    if (field == "priority")
+        source_ = Source::Priority;
+    else if (field == "value" && !column.category)
+        source_ = Source::Value;
+    else if ((field == "value" || field == "numeric") && column.category)
+        source_ = Source::Category;
+}
+
+std::optional<double> ColumnNumbers::of(const Item& item) const {
+    switch (source_) {
+        case Source::Priority: return static_cast<double>(item.priority);
+        case Source::Value: return item.value;
+        case Source::Category: return item_numeric_value(item, *column_->category);
+        case Source::None: break;
     }
     return std::nullopt;
+}
+
+std::optional<double> column_numeric_value(const ViewColumn& column, const Item& item) {
+    return ColumnNumbers(column).of(item);
 }
 
 std::string column_cell_text(const ViewColumn& column, const Item& item) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <variant>
 
 #include "date/display.hpp"
 #include "filter/filter_eval.hpp"
@@ -99,6 +100,108 @@ std::string percent_text(const ScreenColumn& column, const Item& item, const Row
     const std::optional<double> number = column_numeric_value(column.column, item);
     if (!number || total == 0) return {};
     return fmt::format("{:.2f}%", *number * 100 / total);
+}
+
+// One empty group per section (or one for the whole list), and the filter
+// that picks each one's items, read once; none for a collapsed section and for
+// one whose filter does not read, which take no items.
+std::vector<std::optional<FilterExpr>> start_groups(std::vector<RowGroup>& groups,
+                                                    const View& view) {
+    std::vector<std::optional<FilterExpr>> filters;
+    if (view.sections.empty()) {
+        groups.push_back(RowGroup{std::nullopt, {}, {}, {}});
+        filters.emplace_back(FilterExpr{});
+    }
+    for (std::size_t s = 0; s < view.sections.size(); ++s) {
+        const ViewSection& section = view.sections[s];
+        groups.push_back(RowGroup{s, {}, {}, {}});
+        std::optional<FilterExpr> filter;
+        if (!section.collapsed) {
+            if (auto parsed = parse_filter(section.filter_expr)) filter = std::move(*parsed);
+        }
+        filters.push_back(std::move(filter));
+    }
+    return filters;
+}
+
+// Fills each group's positions, footers and percent totals. The items are
+// walked once for all groups, in list order, so each item is read once however
+// many sections there are; sums run in item order as the footers want.
+void fill_groups(std::vector<RowGroup>& groups,
+                 const std::vector<std::optional<FilterExpr>>& filters, const View& view,
+                 std::span<const Item> items, const OffsetDateTime& now) {
+    // The groups that take items, each with its filter; none for one that
+    // takes every item (a blank filter, or no sections).
+    struct Taking {
+        std::uint32_t group;
+        const FilterExpr* filter;
+    };
+    std::vector<Taking> taking;
+    for (std::uint32_t g = 0; g < filters.size(); ++g) {
+        if (!filters[g]) continue;
+        if (std::holds_alternative<FilterExpr::MatchAll>(filters[g]->node)) {
+            std::vector<std::size_t>& all = groups[g].positions;
+            all.resize(items.size());
+            std::iota(all.begin(), all.end(), std::size_t{0});
+            taking.push_back(Taking{g, nullptr});
+        } else {
+            taking.push_back(Taking{g, &*filters[g]});
+        }
+    }
+
+    // The columns whose numbers a group adds up: for its footer or for its
+    // percent cells; per group a tally of each.
+    const std::size_t column_count = view.columns.size();
+    struct Counted {
+        std::size_t column;
+        ColumnNumbers numbers;
+        bool aggregate;
+        bool percent;
+    };
+    std::vector<Counted> counted;
+    for (std::size_t c = 0; c < column_count; ++c) {
+        const ViewColumn& column = view.columns[c];
+        if (column.aggregate != Aggregate::None || column.percent_total)
+            counted.push_back(Counted{c, ColumnNumbers(column), column.aggregate != Aggregate::None,
+                                      column.percent_total});
+    }
+    std::vector<std::vector<AggregateTally>> tallies(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        groups[g].percent_totals.assign(column_count, 0.0);
+        for (const Counted& entry : counted) tallies[g].emplace_back(view.columns[entry.column]);
+    }
+
+    // No walk is needed when every group takes all items and nothing is added up.
+    const bool filtered = std::any_of(taking.begin(), taking.end(),
+                                      [](const Taking& entry) { return entry.filter != nullptr; });
+    std::vector<std::optional<double>> numbers(counted.size());
+    for (std::size_t position = 0; (filtered || !counted.empty()) && position < items.size();
+         ++position) {
+        const Item& item = items[position];
+        bool numbers_read = false;
+        for (const auto& [g, filter] : taking) {
+            RowGroup& group = groups[g];
+            if (filter) {
+                if (!evaluate_filter(*filter, item, now)) continue;
+                group.positions.push_back(position);
+            }
+            if (!numbers_read) {
+                for (std::size_t k = 0; k < counted.size(); ++k)
+                    numbers[k] = counted[k].numbers.of(item);
+                numbers_read = true;
+            }
+            for (std::size_t k = 0; k < counted.size(); ++k) {
+                if (!numbers[k]) continue;
+                if (counted[k].aggregate) tallies[g][k].add(*numbers[k]);
+                if (counted[k].percent) group.percent_totals[counted[k].column] += *numbers[k];
+            }
+        }
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        groups[g].footers.resize(column_count);
+        for (std::size_t k = 0; k < counted.size(); ++k)
+            groups[g].footers[counted[k].column] = tallies[g][k].footer_text();
+    }
 }
 
 }  // namespace
@@ -216,78 +319,8 @@ void build_display_rows(MainScreenCache& cache, const View& view, std::span<cons
     cache.groups.clear();
     cache.rows.clear();
     cache.first_row_of_position.assign(items.size(), kNoRow);
-
-    // One group per section (or one for the whole list), each with the filter
-    // that picks its items, read once; a collapsed section and one whose filter
-    // does not read take no items.
-    const std::size_t column_count = view.columns.size();
-    std::vector<std::optional<FilterExpr>> filters;
-    if (view.sections.empty()) {
-        cache.groups.push_back(RowGroup{std::nullopt, {}, {}, {}});
-        filters.emplace_back(FilterExpr{});
-    }
-    for (std::size_t s = 0; s < view.sections.size(); ++s) {
-        const ViewSection& section = view.sections[s];
-        cache.groups.push_back(RowGroup{s, {}, {}, {}});
-        std::optional<FilterExpr> filter;
-        if (!section.collapsed) {
-            if (auto parsed = parse_filter(section.filter_expr)) filter = std::move(*parsed);
-        }
-        filters.push_back(std::move(filter));
-    }
-    std::vector<std::uint32_t> taking;
-    for (std::uint32_t g = 0; g < filters.size(); ++g)
-        if (filters[g]) taking.push_back(g);
-
-    // The columns whose numbers a group adds up: for its footer or for its
-    // percent cells; per group a tally of each.
-    struct Counted {
-        std::size_t column;
-        ColumnNumbers numbers;
-        bool aggregate;
-        bool percent;
-    };
-    std::vector<Counted> counted;
-    for (std::size_t c = 0; c < column_count; ++c) {
-        const ViewColumn& column = view.columns[c];
-        if (column.aggregate != Aggregate::None || column.percent_total)
-            counted.push_back(Counted{c, ColumnNumbers(column), column.aggregate != Aggregate::None,
-                                      column.percent_total});
-    }
-    std::vector<std::vector<AggregateTally>> tallies(cache.groups.size());
-    for (std::size_t g = 0; g < cache.groups.size(); ++g) {
-        cache.groups[g].percent_totals.assign(column_count, 0.0);
-        for (const Counted& entry : counted) tallies[g].emplace_back(view.columns[entry.column]);
-    }
-
-    // One walk over the items fills every group, in list order, so each item
-    // is read once however many sections there are.
-    std::vector<std::optional<double>> numbers(counted.size());
-    for (std::size_t position = 0; position < items.size(); ++position) {
-        const Item& item = items[position];
-        bool numbers_read = false;
-        for (std::uint32_t g : taking) {
-            if (!evaluate_filter(*filters[g], item, now)) continue;
-            RowGroup& group = cache.groups[g];
-            group.positions.push_back(position);
-            if (!numbers_read) {
-                for (std::size_t k = 0; k < counted.size(); ++k)
-                    numbers[k] = counted[k].numbers.of(item);
-                numbers_read = true;
-            }
-            for (std::size_t k = 0; k < counted.size(); ++k) {
-                if (!numbers[k]) continue;
-                if (counted[k].aggregate) tallies[g][k].add(*numbers[k]);
-                if (counted[k].percent) group.percent_totals[counted[k].column] += *numbers[k];
-            }
-        }
-    }
-    for (std::size_t g = 0; g < cache.groups.size(); ++g) {
-        RowGroup& group = cache.groups[g];
-        group.footers.resize(column_count);
-        for (std::size_t k = 0; k < counted.size(); ++k)
-            group.footers[counted[k].column] = tallies[g][k].footer_text();
-    }
+    const std::vector<std::optional<FilterExpr>> filters = start_groups(cache.groups, view);
+    fill_groups(cache.groups, filters, view, items, now);
 
     auto add_rows = [&](std::uint32_t group_index) {
         const RowGroup& group = cache.groups[group_index];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -115,10 +116,31 @@ Result<RowSource> choose_row_source(sql::Connection& connection, const std::vect
 }
 
 // The records behind the listed items' categories: the table of categories
-// and one array with every item's list, one after the other.
-struct ListedCategories {
+// and the items' lists, kept in blocks that never move, so each item gets its
+// list the moment it is built.
+class ListedCategories {
+public:
     CategoryTable table;
-    std::vector<const Category*> entries;
+
+    // A lasting copy of the list.
+    const Category* const* keep(std::span<const Category* const> list) {
+        if (block_size_ - block_used_ < list.size()) {
+            block_size_ = std::max(kBlockSize, list.size());
+            blocks_.push_back(std::make_unique<const Category*[]>(block_size_));
+            block_used_ = 0;
+        }
+        const Category** kept = blocks_.back().get() + block_used_;
+        std::copy(list.begin(), list.end(), kept);
+        block_used_ += list.size();
+        return kept;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 4096;
+
+    std::vector<std::unique_ptr<const Category*[]>> blocks_;
+    std::size_t block_size_ = 0;
+    std::size_t block_used_ = 0;
 };
 
 // Gives each listed item its effective categories, built from its assignment
@@ -140,10 +162,6 @@ Status attach_categories(sql::Connection& connection, const RowSource& source, P
                      "json_each(?1) j JOIN item_categories ic ON ic.item_id=j.value ORDER BY "
                      "ic.item_id"));
     if (!source.whole_tables) statement.bind(1, source.ids);
-    struct Span {
-        std::size_t position, first, count;
-    };
-    std::vector<Span> spans;
     std::vector<AssignmentRow> rows;  // those of the item at `current`
     std::optional<std::size_t> current;
     std::optional<std::size_t> failed_at;
@@ -157,8 +175,8 @@ Status attach_categories(sql::Connection& connection, const RowSource& source, P
                 category_failure = std::move(found).error();
             }
         } else if (!walk.found.empty()) {
-            spans.push_back({*current, listed->entries.size(), walk.found.size()});
-            listed->entries.insert(listed->entries.end(), walk.found.begin(), walk.found.end());
+            items[*current].categories =
+                CategoryList(listed, listed->keep(walk.found), walk.found.size());
         }
         rows.clear();
     };
@@ -179,11 +197,6 @@ Status attach_categories(sql::Connection& connection, const RowSource& source, P
             {category_id, excluded ? AssignmentKind::Excluded : AssignmentKind::Explicit});
     }
     finish_item();
-    // The array is whole now, so it stays where it is.
-    for (const Span& span : spans) {
-        items[span.position].categories =
-            CategoryList(listed, listed->entries.data() + span.first, span.count);
-    }
     return success();
 }
 
@@ -202,12 +215,14 @@ Result<std::optional<ItemValue>> read_joined_value(sql::Connection& connection,
     return std::optional<ItemValue>{std::move(value)};
 }
 
-// The value rows of the listed items, each with its category's name and kind.
+// The value rows of the listed items, each with its category's name and kind;
+// `with_values` gets the position of every item that has any.
 // Those come from the table of categories, already read; a row whose category
 // did not read, or whose category id is no integer, is read again joined with
 // its category, so it fails, or is passed over, as the join would have it.
 Status read_value_rows(sql::Connection& connection, const RowSource& source,
-                       const CategoryTable& table, Positions& positions, std::vector<Item>& items) {
+                       const CategoryTable& table, Positions& positions, std::vector<Item>& items,
+                       std::vector<std::size_t>& with_values) {
     // Columns 1 and 2 stand for the category's name and kind, so that every
     // column read keeps its place (and a failure its text).
     ZQ_TRY(auto statement,
@@ -233,22 +248,25 @@ Status read_value_rows(sql::Connection& connection, const RowSource& source,
             continue;
         }
         ZQ_TRY(std::int64_t category_id, statement.column_int64(0));
-        auto category = table.categories.find(category_id);
-        if (category == table.categories.end()) continue;  // the join drops it
-        if (table.unreadable.contains(category_id)) {
+        const Category* category = table.find(category_id);
+        if (category == nullptr) continue;  // the join drops it
+        if (!table.unreadable.empty() && table.unreadable.contains(category_id)) {
             joined_again.emplace_back(*position, rowid);
             continue;
         }
-        ZQ_TRY(auto value, read_item_value_row_with(statement, category->second));
-        items[*position].values.push_back(std::move(value));
+        std::vector<ItemValue>& values = items[*position].values;
+        if (values.empty()) with_values.push_back(*position);
+        ZQ_TRY_STATUS(read_item_value_row_into(statement, *category, values.emplace_back()));
     }
     for (const auto& [position, rowid] : joined_again) {
         ZQ_TRY(std::optional<ItemValue> value, read_joined_value(connection, rowid));
-        if (value) items[position].values.push_back(std::move(*value));
+        if (!value) continue;
+        if (items[position].values.empty()) with_values.push_back(position);
+        items[position].values.push_back(std::move(*value));
     }
     // Category names are unique without regard to case, so this order is total.
-    for (Item& item : items) {
-        std::vector<ItemValue>& item_values = item.values;
+    for (std::size_t position : with_values) {
+        std::vector<ItemValue>& item_values = items[position].values;
         if (item_values.size() < 2) continue;
         std::sort(item_values.begin(), item_values.end(),
                   [](const ItemValue& a, const ItemValue& b) {
@@ -271,10 +289,14 @@ Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
     std::optional<Error> category_failure;
     ZQ_TRY_STATUS(
         attach_categories(connection, source, positions, listed, items, category_failure));
-    ZQ_TRY_STATUS(read_value_rows(connection, source, listed->table, positions, items));
+    std::vector<std::size_t> with_values;
+    ZQ_TRY_STATUS(
+        read_value_rows(connection, source, listed->table, positions, items, with_values));
     if (category_failure) return std::move(*category_failure);
 
-    for (Item& item : items) {
+    // The others keep their own stored number.
+    for (std::size_t position : with_values) {
+        Item& item = items[position];
         attach_item_details(item, std::move(item.categories), std::move(item.values));
     }
     return success();

@@ -126,7 +126,7 @@ public:
     const Category* const* keep(std::span<const Category* const> list) {
         if (block_size_ - block_used_ < list.size()) {
             block_size_ = std::max(kBlockSize, list.size());
-            blocks_.push_back(std::make_unique<const Category*[]>(block_size_));
+            blocks_.push_back(std::make_unique_for_overwrite<const Category*[]>(block_size_));
             block_used_ = 0;
         }
         const Category** kept = blocks_.back().get() + block_used_;

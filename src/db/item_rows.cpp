@@ -62,7 +62,7 @@ Result<std::int64_t> read_id_row(const sql::Statement& row) {
     return row.column_int64(0);
 }
 
-void attach_item_details(Item& item, std::vector<Category> categories,
+void attach_item_details(Item& item, CategoryList categories,
                          std::vector<ItemValue> values) {
     for (const auto& value : values) {
         if (value.numeric) {

@@ -40,7 +40,7 @@ Result<std::int64_t> read_id_row(const sql::Statement& row);
 // Completes an item read by `read_item_row` with its effective categories and its
 // values. `value` becomes the number of the first value that holds one (whether or
 // not its category counts); without one the item keeps its own stored number.
-void attach_item_details(Item& item, std::vector<Category> categories,
+void attach_item_details(Item& item, CategoryList categories,
                          std::vector<ItemValue> values);
 
 }  // namespace zq

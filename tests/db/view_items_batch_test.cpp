@@ -7,6 +7,8 @@
 #include "filter/filter_eval.hpp"
 #include "filter/filter_parser.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -450,6 +452,53 @@ TEST_P(BatchedViewItems, ValueRowsOfUnreadableOrMissingCategories) {
         auto oracle = per_item_path(view, "");
         ASSERT_FALSE(oracle.ok());
         EXPECT_EQ(failed.error().chain_text(), oracle.error().chain_text()) << view.name;
+    }
+}
+
+// Items and categories are found by id through tables indexed by id when the
+// ids are small and dense, and through sorted ids and hashing otherwise: a
+// negative item id, an item id far above the rest and a category id far above
+// the rest list as the per-item path gives them.
+TEST_P(BatchedViewItems, EqualsThePerItemPathWithIdsFarApart) {
+    generate(GetParam() + 30, 20, 200);
+    execute("INSERT INTO categories(id,name,parent_id,kind) VALUES(900000,'Far',"
+            "(SELECT MIN(id) FROM categories),'standard')");
+    const char* insert_item =
+        "INSERT INTO items(id,text,note,priority,created_at,updated_at,sort_order) VALUES({},"
+        "'{}','',3,'2024-01-01T08:00:00+00:00','2024-01-01T08:00:00+00:00',5)";
+    for (const auto& [id, text] : {std::pair{-3, "below"}, std::pair{700000, "above"}}) {
+        execute(fmt::format(fmt::runtime(insert_item), id, text));
+        execute(fmt::format("INSERT INTO item_categories VALUES({},900000,'explicit')", id));
+        execute(fmt::format("INSERT INTO item_categories VALUES({},(SELECT MAX(id) FROM "
+                            "categories WHERE id<900000),'explicit')",
+                            id));
+    }
+    expect_same(view_of(ViewKind::List, "", "manual", true));
+    expect_same(view_of(ViewKind::Category, "Far", "manual", true));
+    execute("DELETE FROM items WHERE id=700000");
+    expect_same(view_of(ViewKind::List, "", "manual", true));
+}
+
+// Listed items share their category records; a copy of one item keeps them
+// when the listing is gone.
+TEST_P(BatchedViewItems, ItemCopiedOutOfAListingKeepsItsCategories) {
+    generate(GetParam() + 40, 20, 100);
+    const View all = view_of(ViewKind::List, "", "manual", true);
+    std::vector<Item> kept;
+    {
+        auto listed = document().list_view_items(all, "", now_);
+        ASSERT_TRUE(listed.ok());
+        for (const Item& item : *listed) {
+            if (!item.categories.empty()) kept.push_back(item);
+        }
+    }
+    ASSERT_FALSE(kept.empty());
+    for (const Item& item : kept) {
+        auto loaded = document().load_item(item.id);
+        ASSERT_TRUE(loaded.ok());
+        ASSERT_TRUE(loaded->has_value());
+        EXPECT_EQ(item.categories, (*loaded)->categories) << item.id;
+        EXPECT_EQ(item_category_names(item), item_category_names(**loaded)) << item.id;
     }
 }
 

@@ -93,6 +93,30 @@ void BM_OpenPrerequisitePicker(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPrerequisitePicker)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The same key on the Tasks view: the first list view is not the one on screen.
+void BM_OpenPrerequisitePickerOnAnotherView(benchmark::State& state) {
+    App& app = *session_of(static_cast<int>(state.range(0))).app;
+    const std::size_t row = app.selected_row;
+    check(app.switch_view(1));
+    app.selected_row = app.items.size() / 2;
+    for (auto _ : state) {
+        app.mode = Mode::View{};
+        check(app.open_prerequisites());
+        benchmark::DoNotOptimize(app.mode);
+    }
+    state.counters["candidates"] =
+        app.mode.is<Mode::Prerequisites>()
+            ? static_cast<double>(app.mode.get_if<Mode::Prerequisites>()->candidates.size())
+            : 0.0;
+    app.mode = Mode::View{};
+    check(app.switch_view(-1));
+    app.selected_row = row;
+}
+BENCHMARK(BM_OpenPrerequisitePickerOnAnotherView)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+
 // Enter on the Whole document scope: every live item's rules run again, then
 // the view is listed again.
 void BM_UtilitiesWholeDocument(benchmark::State& state) {

@@ -390,7 +390,8 @@ TEST(ItemCommands, PrerequisiteCandidatesComeFromTheFirstListView) {
     EXPECT_EQ(picker->item_id, app.items[0].id);
     EXPECT_EQ(picker->selected, 0u);
     std::vector<std::string> candidates;
-    for (const Item& item : picker->candidates) candidates.push_back(item.text);
+    for (const ItemTextRow& candidate : picker->candidates)
+        candidates.push_back(candidate.text);
     EXPECT_EQ(candidates.size(), 2u);
     EXPECT_EQ(std::count(candidates.begin(), candidates.end(), app.items[0].text), 0);
     EXPECT_EQ(std::count(candidates.begin(), candidates.end(), "Plain"), 1);

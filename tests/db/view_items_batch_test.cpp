@@ -363,6 +363,29 @@ TEST_P(BatchedViewItems, NarrowedToIdsGivesTheFullListingsEntriesOfThoseIds) {
     }
 }
 
+TEST_P(BatchedViewItems, TextListingGivesTheFullListingsIdsAndTextsInItsOrder) {
+    generate(GetParam() + 40, 30, 300);
+    std::vector<View> views = views_to_check(document());
+    // Every item was updated at the same time: the order is the database's.
+    views.push_back(view_of(ViewKind::List, "", "updated", true, "  "));
+    views.push_back(view_of(ViewKind::Category, "Cat 14", "updated", false));
+    for (const View& view : views) {
+        for (const std::string search : {"", "item 1", "%"}) {
+            auto full = document().list_view_items(view, search, now_);
+            ASSERT_TRUE(full.ok()) << full.error().chain_text();
+            std::vector<ItemTextRow> expected;
+            for (const Item& item : *full) expected.push_back({item.id, item.text});
+            auto texts = document().list_view_item_texts(view, search, now_);
+            ASSERT_TRUE(texts.ok()) << texts.error().chain_text();
+            EXPECT_EQ(*texts, expected) << view.name << " / " << view.sort_key << " / " << search;
+        }
+    }
+    // A saved filter that does not parse fails both alike.
+    const View broken = view_of(ViewKind::List, "", "manual", true, "priority >");
+    EXPECT_FALSE(document().list_view_items(broken, "", now_).ok());
+    EXPECT_FALSE(document().list_view_item_texts(broken, "", now_).ok());
+}
+
 TEST_P(BatchedViewItems, ViewOrderAgreesWithTheListing) {
     generate(GetParam() + 30, 30, 300);
     for (const View& view : views_to_check(document())) {

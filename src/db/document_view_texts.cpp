@@ -22,9 +22,7 @@ Result<std::vector<ItemTextRow>> Document::list_view_item_texts(const View& view
     // The very statement of the full listing, so that rows tied on the sort keys
     // come in its order too; only its first two columns are read.
     ViewItemStatement built = build_view_item_statement(view, search, now.instant());
-    ZQ_TRY(auto statement, connection_.prepare_uncached(built.sql));
-    for (std::size_t index = 0; index < built.parameters.size(); ++index)
-        statement.bind(static_cast<int>(index + 1), built.parameters[index]);
+    ZQ_TRY(auto statement, prepare_view_item_statement(connection_, built));
     return collect_rows(statement, read_item_text_row);
 }
 

@@ -40,10 +40,7 @@ protected:
         ViewItemStatement built = build_view_item_statement(view, search, now_.instant());
         std::vector<Item> items;
         {
-            ZQ_TRY(auto statement, document().connection().prepare_uncached(built.sql));
-            for (std::size_t index = 0; index < built.parameters.size(); ++index) {
-                statement.bind(static_cast<int>(index + 1), built.parameters[index]);
-            }
+            ZQ_TRY(auto statement, prepare_view_item_statement(document().connection(), built));
             for (;;) {
                 ZQ_TRY(bool has_row, statement.step());
                 if (!has_row) break;

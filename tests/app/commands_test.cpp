@@ -15,16 +15,10 @@ namespace zq {
 namespace {
 
 using testing_support::AppFixture;
+using testing_support::view_named;
 using testing_support::ch;
 using testing_support::ctrl;
 using testing_support::succeeded;
-
-std::size_t view_named(const App& app, std::string_view name) {
-    for (std::size_t i = 0; i < app.views.size(); ++i)
-        if (app.views[i].name == name) return i;
-    ADD_FAILURE() << "no view " << name;
-    return 0;
-}
 
 std::vector<std::string> texts(const App& app) {
     std::vector<std::string> result;

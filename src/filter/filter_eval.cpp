@@ -70,7 +70,8 @@ const std::string* counting_date_text(const Item& item, std::string_view categor
 
 class Evaluator {
 public:
-    Evaluator(const Item& item, const OffsetDateTime& now) : item_(item), now_(now) {}
+    Evaluator(const FilterItem& reading, const OffsetDateTime& now)
+        : reading_(reading), item_(reading.item()), now_(now) {}
 
     bool operator()(const FilterExpr::MatchAll&) const { return true; }
     bool operator()(const FilterExpr::Predicate& predicate) const {
@@ -133,13 +134,12 @@ public:
     bool operator()(const FilterExpr::HasNote&) const { return !trim(item_.note).empty(); }
     bool operator()(const FilterExpr::Dated& p) const { return item_.when.has_value() == p.dated; }
     bool operator()(const FilterExpr::Due& p) const {
-        if (!item_.when) return false;
-        auto when = parse_stored_local(*item_.when);
+        const auto& when = reading_.local_when();
         return when && within_days(*when, now_, p.days);
     }
     bool operator()(const FilterExpr::Overdue&) const {
-        if (item_.done || !item_.when) return false;
-        auto when = parse_stored_local(*item_.when);
+        if (item_.done) return false;
+        const auto& when = reading_.local_when();
         return when && is_before_now(*when, now_);
     }
     bool operator()(const FilterExpr::Alarm&) const { return item_.alarm.has_value(); }
@@ -150,14 +150,25 @@ public:
     bool evaluate(const FilterExpr& expr) const { return std::visit(*this, expr.node); }
 
 private:
+    const FilterItem& reading_;
     const Item& item_;
     const OffsetDateTime& now_;
 };
 
 }  // namespace
 
-bool evaluate_filter(const FilterExpr& expr, const Item& item, const OffsetDateTime& now) {
+const std::optional<OffsetDateTime>& FilterItem::local_when() const {
+    if (!local_when_)
+        local_when_.emplace(item_.when ? parse_stored_local(*item_.when) : std::nullopt);
+    return *local_when_;
+}
+
+bool evaluate_filter(const FilterExpr& expr, const FilterItem& item, const OffsetDateTime& now) {
     return Evaluator(item, now).evaluate(expr);
+}
+
+bool evaluate_filter(const FilterExpr& expr, const Item& item, const OffsetDateTime& now) {
+    return evaluate_filter(expr, FilterItem(item), now);
 }
 
 Result<bool> filter_matches_text(std::string_view text, const Item& item,

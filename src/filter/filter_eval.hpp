@@ -14,6 +14,24 @@ namespace zq {
 // overdue predicates compare with; evaluation never fails.
 bool evaluate_filter(const FilterExpr& expr, const Item& item, const OffsetDateTime& now);
 
+// One item as filters read it, for trying several filters on the same item:
+// what costs to work out (its when placed in the local zone) is worked out at
+// most once. The item must outlive it.
+class FilterItem {
+public:
+    explicit FilterItem(const Item& item) : item_(item) {}
+    const Item& item() const { return item_; }
+    // `parse_stored_local` of the item's when; none when undated.
+    const std::optional<OffsetDateTime>& local_when() const;
+
+private:
+    const Item& item_;
+    mutable std::optional<std::optional<OffsetDateTime>> local_when_;
+};
+
+// `evaluate_filter` on an item read through `FilterItem`.
+bool evaluate_filter(const FilterExpr& expr, const FilterItem& item, const OffsetDateTime& now);
+
 // Parses the text and evaluates it against one item.
 Result<bool> filter_matches_text(std::string_view text, const Item& item,
                                  const OffsetDateTime& now);

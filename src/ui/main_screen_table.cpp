@@ -126,7 +126,8 @@ std::vector<std::optional<FilterExpr>> start_groups(std::vector<RowGroup>& group
 
 // Fills each group's positions, footers and percent totals. The items are
 // walked once for all groups, in list order, so each item is read once however
-// many sections there are; sums run in item order as the footers want.
+// many sections there are (and its when placed in the local zone at most
+// once); sums run in item order as the footers want.
 void fill_groups(std::vector<RowGroup>& groups,
                  const std::vector<std::optional<FilterExpr>>& filters, const View& view,
                  std::span<const Item> items, const OffsetDateTime& now) {
@@ -178,11 +179,12 @@ void fill_groups(std::vector<RowGroup>& groups,
     for (std::size_t position = 0; (filtered || !counted.empty()) && position < items.size();
          ++position) {
         const Item& item = items[position];
+        const FilterItem reading(item);
         bool numbers_read = false;
         for (const auto& [g, filter] : taking) {
             RowGroup& group = groups[g];
             if (filter) {
-                if (!evaluate_filter(*filter, item, now)) continue;
+                if (!evaluate_filter(*filter, reading, now)) continue;
                 group.positions.push_back(position);
             }
             if (!numbers_read) {

@@ -77,10 +77,9 @@ BenchSession& session_of(int item_count) {
     return *slot;
 }
 
-// The r key on the main screen: the candidates of the first list view, less
-// the current item.
-void BM_OpenPrerequisitePicker(benchmark::State& state) {
-    App& app = *session_of(static_cast<int>(state.range(0))).app;
+// Opens the picker from the main screen in each iteration; the counter gives
+// how many candidates it holds.
+void time_opening_the_picker(benchmark::State& state, App& app) {
     for (auto _ : state) {
         app.mode = Mode::View{};
         check(app.open_prerequisites());
@@ -91,7 +90,29 @@ void BM_OpenPrerequisitePicker(benchmark::State& state) {
             ? static_cast<double>(app.mode.get_if<Mode::Prerequisites>()->candidates.size())
             : 0.0;
 }
+
+// The r key on the main screen: the candidates of the first list view, less
+// the current item.
+void BM_OpenPrerequisitePicker(benchmark::State& state) {
+    time_opening_the_picker(state, *session_of(static_cast<int>(state.range(0))).app);
+}
 BENCHMARK(BM_OpenPrerequisitePicker)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The same key on the Tasks view: the first list view is not the one on screen.
+void BM_OpenPrerequisitePickerOnAnotherView(benchmark::State& state) {
+    App& app = *session_of(static_cast<int>(state.range(0))).app;
+    const std::size_t row = app.selected_row;
+    check(app.switch_view(1));
+    app.selected_row = app.items.size() / 2;
+    time_opening_the_picker(state, app);
+    app.mode = Mode::View{};
+    check(app.switch_view(-1));
+    app.selected_row = row;
+}
+BENCHMARK(BM_OpenPrerequisitePickerOnAnotherView)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
 // Enter on the Whole document scope: every live item's rules run again, then
 // the view is listed again.

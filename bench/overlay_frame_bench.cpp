@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/prerequisite_candidates.hpp"
 #include "db/document.hpp"
 #include "support/bench_session.hpp"
 #include "tui/screen.hpp"
@@ -94,7 +95,7 @@ void open_view_form(App& app) {
 void open_picker(App& app) {
     Mode::Prerequisites picker;
     picker.item_id = app.items.front().id;
-    picker.candidates.assign(app.items.begin() + 1, app.items.end());
+    picker.candidates = prerequisite_candidates(app.items, picker.item_id);
     picker.selected = picker.candidates.size() / 2;
     app.mode = std::move(picker);
 }

@@ -175,6 +175,10 @@ private:
           document_path(std::move(document_path)),
           clock_(std::move(clock)) {}
 
+    // Whether `items` is what listing `view` without a search gives at `now`:
+    // it is the current view, no search narrows it, and the time since it was
+    // listed cannot have changed what it lists (app_refresh.cpp).
+    Result<bool> items_list_unsearched(const View& view, const OffsetDateTime& now);
     // Rebuilds `item_positions_` from `items`.
     void index_items();
     // After `items` changed: the item that was current (when there was one)

@@ -82,6 +82,12 @@ Status App::refresh_items(const std::vector<std::int64_t>& ids) {
     return success();
 }
 
+Result<bool> App::items_list_unsearched(const View& view, const OffsetDateTime& now) {
+    if (&view != &current_view() || !search.empty()) return false;
+    ZQ_TRY(bool moved, document.view_listing_moves(view, listed_at_, now));
+    return !moved;
+}
+
 Status App::refresh_items_and_created(std::vector<std::int64_t> ids, std::int64_t last_id) {
     // Past the largest id, SQLite picks new ids at random.
     if (last_id == std::numeric_limits<std::int64_t>::max()) return reload();

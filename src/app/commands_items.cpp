@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/prerequisite_candidates.hpp"
 
 namespace zq {
 
@@ -57,8 +58,17 @@ Status App::open_prerequisites() {
                                   [](const View& view) { return view.kind == ViewKind::List; });
     if (list_view == views.end()) return success();
     const std::int64_t item_id = item->id;
-    ZQ_TRY(std::vector<Item> candidates, document.list_view_items(*list_view, "", clock_.now()));
-    std::erase_if(candidates, [item_id](const Item& candidate) { return candidate.id == item_id; });
+    const OffsetDateTime now = clock_.now();
+    std::vector<ItemTextRow> candidates;
+    ZQ_TRY(bool listed, items_list_unsearched(*list_view, now));
+    if (listed) {
+        // The view is on screen: its items are listed already.
+        candidates = prerequisite_candidates(items, item_id);
+    } else {
+        ZQ_TRY(candidates, document.list_view_item_texts(*list_view, "", now));
+        std::erase_if(candidates,
+                      [item_id](const ItemTextRow& candidate) { return candidate.id == item_id; });
+    }
     mode = Mode::Prerequisites{item_id, std::move(candidates), 0};
     return success();
 }

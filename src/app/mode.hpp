@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/editor/edit_buffer.hpp"
+#include "db/item_rows.hpp"
 #include "db/settings_form_kind.hpp"
 #include "macro_lang/macro_request.hpp"
 #include "model/kinds.hpp"
@@ -167,7 +168,7 @@ struct Mode {
     };
     struct Prerequisites {
         std::int64_t item_id = 0;
-        std::vector<Item> candidates;
+        std::vector<ItemTextRow> candidates;
         std::size_t selected = 0;
         bool operator==(const Prerequisites&) const = default;
     };

@@ -8,6 +8,9 @@
 namespace zq {
 
 Status CategoryTable::add_row(const sql::Statement& row) {
+    // The indexes by id and by name are built once the table is read whole.
+    by_dense_id.clear();
+    name_order.clear();
     auto category = category_from_row(row);
     if (category) {
         const std::int64_t id = category->id;
@@ -42,21 +45,44 @@ Result<CategoryTable> read_category_table(sql::Connection& connection) {
     for (std::size_t place = 0; place < ordered.size(); ++place) {
         table.name_order.emplace(ordered[place]->id, place);
     }
+    // Ids are handed out from 1 up, so a document's ids are mostly dense.
+    const bool dense = std::all_of(ordered.begin(), ordered.end(), [&](const Category* category) {
+        return category->id >= 0 &&
+               static_cast<std::uint64_t>(category->id) <= 4 * ordered.size() + 64;
+    });
+    if (dense) {
+        std::int64_t largest = 0;
+        for (const Category* category : ordered) largest = std::max(largest, category->id);
+        table.by_dense_id.resize(static_cast<std::size_t>(largest) + 1);
+        for (std::size_t place = 0; place < ordered.size(); ++place) {
+            table.by_dense_id[static_cast<std::size_t>(ordered[place]->id)] = {ordered[place],
+                                                                               place};
+        }
+    }
     return table;
 }
 
-Result<std::vector<Category>> effective_categories(std::span<const AssignmentRow> rows,
-                                                   const CategoryTable& table,
-                                                   std::vector<const Category*>& found) {
-    walk_effective_categories(rows, table.categories, found);
-    if (table.name_order.empty()) {
-        std::sort(found.begin(), found.end(), [](const Category* a, const Category* b) {
-            return nocase_category_less(*a, *b);
-        });
-    } else {
-        std::sort(found.begin(), found.end(), [&](const Category* a, const Category* b) {
-            return table.name_order.at(a->id) < table.name_order.at(b->id);
-        });
+Status find_effective_categories(std::span<const AssignmentRow> rows, const CategoryTable& table,
+                                 CategoryWalk& walk) {
+    std::vector<const Category*>& found = walk.found;
+    walk_effective_categories_with(
+        rows, [&](std::int64_t id) { return table.find(id); }, found);
+    if (found.size() > 1) {
+        if (table.name_order.empty()) {
+            std::sort(found.begin(), found.end(), [](const Category* a, const Category* b) {
+                return nocase_category_less(*a, *b);
+            });
+        } else {
+            // Each place is looked up once, not at every comparison.
+            walk.ranked.clear();
+            for (const Category* category : found) {
+                walk.ranked.emplace_back(table.place_of(category->id), category);
+            }
+            std::sort(walk.ranked.begin(), walk.ranked.end());
+            for (std::size_t index = 0; index < found.size(); ++index) {
+                found[index] = walk.ranked[index].second;
+            }
+        }
     }
     if (!table.unreadable.empty()) {
         for (const Category* category : found) {
@@ -64,13 +90,14 @@ Result<std::vector<Category>> effective_categories(std::span<const AssignmentRow
             if (unreadable != table.unreadable.end()) return unreadable->second;
         }
     }
-    return copy_categories(found);
+    return success();
 }
 
 Result<std::vector<Category>> effective_categories(std::span<const AssignmentRow> rows,
                                                    const CategoryTable& table) {
-    std::vector<const Category*> found;
-    return effective_categories(rows, table, found);
+    CategoryWalk walk;
+    ZQ_TRY_STATUS(find_effective_categories(rows, table, walk));
+    return copy_categories(walk.found);
 }
 
 }  // namespace zq

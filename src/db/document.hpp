@@ -10,6 +10,7 @@
 #include "db/category_rule.hpp"
 #include "db/document_settings.hpp"
 #include "db/item_patch.hpp"
+#include "db/item_rows.hpp"
 #include "db/presets/preset_kind.hpp"
 #include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
@@ -274,6 +275,12 @@ public:
                                               const OffsetDateTime& now);
     // The same at the current local time.
     Result<std::vector<Item>> list_view_items(const View& view, std::string_view search);
+    // The ids and texts of `list_view_items`, in its order. Without a saved
+    // filter and a sort by a category value the view's statement alone decides
+    // them, and the items are not completed (document_view_texts.cpp).
+    Result<std::vector<ItemTextRow>> list_view_item_texts(const View& view,
+                                                          std::string_view search,
+                                                          const OffsetDateTime& now);
     // The items among `ids` that the view shows, in display order: the entries
     // of `list_view_items` that have those ids, read by the same statement
     // narrowed to the ids. Items whose sort keys are all equal (an order the

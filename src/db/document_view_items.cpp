@@ -23,11 +23,7 @@ Result<std::vector<Item>> query_view_items(sql::Connection& connection, const Vi
         build_view_item_statement(view, search, now.instant(), std::move(only_ids));
     std::vector<Item> items;
     {
-        // The text depends on the view, so it is kept out of the statement cache.
-        ZQ_TRY(auto statement, connection.prepare_uncached(built.sql));
-        for (std::size_t index = 0; index < built.parameters.size(); ++index) {
-            statement.bind(static_cast<int>(index + 1), built.parameters[index]);
-        }
+        ZQ_TRY(auto statement, prepare_view_item_statement(connection, built));
         for (;;) {
             ZQ_TRY(bool has_row, statement.step());
             if (!has_row) break;

@@ -1,38 +1,10 @@
 #include "db/effective_categories.hpp"
 
 #include <algorithm>
-#include <array>
-#include <unordered_set>
 
 #include "util/unicode.hpp"
 
 namespace zq {
-
-namespace {
-
-// The categories met on the walks of one item: a handful, kept without an
-// allocation; a long chain spills into a hash set.
-class WalkedIds {
-public:
-    // False when the id was met before.
-    bool insert(std::int64_t id) {
-        for (std::size_t index = 0; index < inline_count_; ++index) {
-            if (inline_[index] == id) return false;
-        }
-        if (inline_count_ < inline_.size()) {
-            inline_[inline_count_++] = id;
-            return true;
-        }
-        return spilled_.insert(id).second;
-    }
-
-private:
-    std::array<std::int64_t, 16> inline_;
-    std::size_t inline_count_ = 0;
-    std::unordered_set<std::int64_t> spilled_;
-};
-
-}  // namespace
 
 CategoriesById index_categories(const std::vector<Category>& categories) {
     CategoriesById index;
@@ -44,25 +16,13 @@ CategoriesById index_categories(const std::vector<Category>& categories) {
 std::size_t walk_effective_categories(std::span<const AssignmentRow> rows,
                                       const CategoriesById& categories,
                                       std::vector<const Category*>& found) {
-    found.clear();
-    // An item has few rows: asking them is cheaper than building a set.
-    auto excluded = [&](std::int64_t id) {
-        return std::any_of(rows.begin(), rows.end(), [&](const AssignmentRow& row) {
-            return row.kind == AssignmentKind::Excluded && row.category_id == id;
-        });
-    };
-    WalkedIds walked;
-    for (const auto& row : rows) {
-        if (row.kind == AssignmentKind::Excluded) continue;
-        std::optional<std::int64_t> next = row.category_id;
-        while (next && walked.insert(*next)) {
-            auto entry = categories.find(*next);
-            if (entry == categories.end()) break;
-            if (!excluded(entry->first)) found.push_back(&entry->second);
-            next = entry->second.parent_id;
-        }
-    }
-    return found.size();
+    return walk_effective_categories_with(
+        rows,
+        [&](std::int64_t id) -> const Category* {
+            auto entry = categories.find(id);
+            return entry == categories.end() ? nullptr : &entry->second;
+        },
+        found);
 }
 
 bool nocase_category_less(const Category& a, const Category& b) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "db/category_table.hpp"
 #include "db/item_rows.hpp"
+#include "db/json_id_array.hpp"
 #include "util/unicode.hpp"
 
 namespace zq {
@@ -21,20 +23,44 @@ namespace {
 // every listed id: a scan costs less than that many lookups.
 constexpr std::int64_t kWholeTableShare = 4;
 
-// The listed items by id, to place each row read: rows that come in id order
-// are placed by walking forward, others by a binary search.
+// The listed items by id, to place each row read. When the ids are dense
+// (all between 0 and `largest_id`, and that range a few times the size of the
+// list) a table indexed by id answers at once; otherwise the ids are kept
+// sorted, and rows that come in id order are placed by walking forward,
+// others by a binary search.
 class Positions {
 public:
-    explicit Positions(const std::vector<Item>& items) {
+    Positions(const std::vector<Item>& items, std::int64_t largest_id) {
+        const bool dense =
+            largest_id >= 0 &&
+            largest_id <= static_cast<std::int64_t>(items.size()) * kWholeTableShare &&
+            std::all_of(items.begin(), items.end(),
+                        [&](const Item& item) { return item.id >= 0 && item.id <= largest_id; });
+        if (dense) {
+            by_dense_id_.assign(static_cast<std::size_t>(largest_id) + 1, kNotListed);
+            for (std::size_t index = 0; index < items.size(); ++index) {
+                by_dense_id_[static_cast<std::size_t>(items[index].id)] = index;
+            }
+            return;
+        }
         by_id_.reserve(items.size());
         for (std::size_t index = 0; index < items.size(); ++index) {
             by_id_.emplace_back(items[index].id, index);
         }
-        std::sort(by_id_.begin(), by_id_.end());
+        // Listings mostly come in id order already.
+        if (!std::is_sorted(by_id_.begin(), by_id_.end())) std::sort(by_id_.begin(), by_id_.end());
     }
 
     // The position of the item in the list; none for an item not listed.
     std::optional<std::size_t> find(std::int64_t item_id) {
+        if (!by_dense_id_.empty()) {
+            if (item_id < 0 || static_cast<std::uint64_t>(item_id) >= by_dense_id_.size()) {
+                return std::nullopt;
+            }
+            const std::size_t position = by_dense_id_[static_cast<std::size_t>(item_id)];
+            if (position == kNotListed) return std::nullopt;
+            return position;
+        }
         if (cursor_ < by_id_.size() && by_id_[cursor_].first < item_id) {
             ++cursor_;
             if (cursor_ < by_id_.size() && by_id_[cursor_].first < item_id) {
@@ -56,19 +82,10 @@ public:
         return std::nullopt;
     }
 
-    // The ids as a JSON array, bound as one parameter and read with json_each,
-    // so any number of items takes one statement (no limit on SQL variables).
-    std::string id_array() const {
-        std::string text = "[";
-        for (const auto& [id, index] : by_id_) {
-            if (text.size() > 1) text += ',';
-            text += std::to_string(id);
-        }
-        text += ']';
-        return text;
-    }
-
 private:
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+
+    std::vector<std::size_t> by_dense_id_;
     std::vector<std::pair<std::int64_t, std::size_t>> by_id_;
     std::size_t cursor_ = 0;
 };
@@ -77,37 +94,65 @@ private:
 // each listed id. The statements differ only in that.
 struct RowSource {
     bool whole_tables = false;
+    std::int64_t largest_id = 0;
     std::string ids;  // the JSON array of the ids, for the lookups
 };
 
-Result<RowSource> choose_row_source(sql::Connection& connection, const Positions& positions,
-                                    std::size_t listed) {
+Result<RowSource> choose_row_source(sql::Connection& connection, const std::vector<Item>& items) {
     ZQ_TRY(auto statement, connection.prepare("SELECT COALESCE(MAX(id),0) FROM items"));
     ZQ_TRY_STATUS(statement.step_row());
-    ZQ_TRY(std::int64_t largest_id, statement.column_int64(0));
     RowSource source;
-    source.whole_tables = static_cast<std::int64_t>(listed) * kWholeTableShare >= largest_id;
-    if (!source.whole_tables) source.ids = positions.id_array();
+    ZQ_TRY(source.largest_id, statement.column_int64(0));
+    source.whole_tables =
+        static_cast<std::int64_t>(items.size()) * kWholeTableShare >= source.largest_id;
+    if (!source.whole_tables) {
+        std::vector<std::int64_t> ids;
+        ids.reserve(items.size());
+        for (const Item& item : items) ids.push_back(item.id);
+        std::sort(ids.begin(), ids.end());
+        source.ids = json_id_array(ids);
+    }
     return source;
 }
 
-// Every assignment row of the listed items, grouped by item (each item's rows
-// in the order read).
-struct AssignmentRows {
-    std::vector<AssignmentRow> rows;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;  // item k: [first, end) of rows
+// The records behind the listed items' categories: the table of categories
+// and the items' lists, kept in blocks that never move, so each item gets its
+// list the moment it is built.
+class ListedCategories {
+public:
+    CategoryTable table;
 
-    std::span<const AssignmentRow> of(std::size_t index) const {
-        const auto [first, end] = spans[index];
-        return std::span<const AssignmentRow>(rows).subspan(first, end - first);
+    // A lasting copy of the list.
+    const Category* const* keep(std::span<const Category* const> list) {
+        if (block_size_ - block_used_ < list.size()) {
+            block_size_ = std::max(kBlockSize, list.size());
+            blocks_.push_back(std::make_unique_for_overwrite<const Category*[]>(block_size_));
+            block_used_ = 0;
+        }
+        const Category** kept = blocks_.back().get() + block_used_;
+        std::copy(list.begin(), list.end(), kept);
+        block_used_ += list.size();
+        return kept;
     }
+
+private:
+    static constexpr std::size_t kBlockSize = 4096;
+
+    std::vector<std::unique_ptr<const Category*[]>> blocks_;
+    std::size_t block_size_ = 0;
+    std::size_t block_used_ = 0;
 };
 
-Result<AssignmentRows> read_assignment_rows(sql::Connection& connection, const RowSource& source,
-                                            Positions& positions, std::size_t count) {
+// Gives each listed item its effective categories, built from its assignment
+// rows as they are read (in key order each item's rows come together), as
+// lists in `listed`. A category that did not read fails the listing: the first
+// such item in list order gives `category_failure`, which the caller reports
+// once the other rows have read, as it always has.
+Status attach_categories(sql::Connection& connection, const RowSource& source, Positions& positions,
+                         const std::shared_ptr<ListedCategories>& listed, std::vector<Item>& items,
+                         std::optional<Error>& category_failure) {
     // Only excluded-or-not matters to the effective categories, as in the
-    // per-item query. In key order the scan reads the key's index alone, and
-    // each item's rows come together.
+    // per-item query. In key order the scan reads the key's index alone.
     ZQ_TRY(auto statement,
            connection.prepare(
                source.whole_tables
@@ -117,9 +162,24 @@ Result<AssignmentRows> read_assignment_rows(sql::Connection& connection, const R
                      "json_each(?1) j JOIN item_categories ic ON ic.item_id=j.value ORDER BY "
                      "ic.item_id"));
     if (!source.whole_tables) statement.bind(1, source.ids);
-    AssignmentRows read;
-    read.spans.assign(count, {0, 0});
+    std::vector<AssignmentRow> rows;  // those of the item at `current`
     std::optional<std::size_t> current;
+    std::optional<std::size_t> failed_at;
+    CategoryWalk walk;
+    auto finish_item = [&] {
+        if (!current) return;
+        auto found = find_effective_categories(rows, listed->table, walk);
+        if (!found.ok()) {
+            if (!failed_at || *current < *failed_at) {
+                failed_at = current;
+                category_failure = std::move(found).error();
+            }
+        } else if (!walk.found.empty()) {
+            items[*current].categories =
+                CategoryList(listed, listed->keep(walk.found), walk.found.size());
+        }
+        rows.clear();
+    };
     for (;;) {
         ZQ_TRY(bool has_row, statement.step());
         if (!has_row) break;
@@ -127,16 +187,17 @@ Result<AssignmentRows> read_assignment_rows(sql::Connection& connection, const R
         std::optional<std::size_t> position = positions.find(item_id);
         if (!position) continue;
         ZQ_TRY(std::int64_t category_id, statement.column_int64(1));
-        ZQ_TRY(bool excluded, statement.column_bool(2));
+        // A comparison, so always 0 or 1: read without the type check.
+        const bool excluded = sqlite3_column_int64(statement.handle(), 2) != 0;
         if (position != current) {
+            finish_item();
             current = position;
-            read.spans[*position].first = read.rows.size();
         }
-        read.rows.push_back(
+        rows.push_back(
             {category_id, excluded ? AssignmentKind::Excluded : AssignmentKind::Explicit});
-        read.spans[*position].second = read.rows.size();
     }
-    return read;
+    finish_item();
+    return success();
 }
 
 // A value row as the join with its category reads it, found by its rowid; none
@@ -154,13 +215,14 @@ Result<std::optional<ItemValue>> read_joined_value(sql::Connection& connection,
     return std::optional<ItemValue>{std::move(value)};
 }
 
-// The value rows of the listed items, each with its category's name and kind.
+// The value rows of the listed items, each with its category's name and kind;
+// `with_values` gets the position of every item that has any.
 // Those come from the table of categories, already read; a row whose category
 // did not read, or whose category id is no integer, is read again joined with
 // its category, so it fails, or is passed over, as the join would have it.
 Status read_value_rows(sql::Connection& connection, const RowSource& source,
-                       const CategoryTable& table, Positions& positions,
-                       std::vector<std::vector<ItemValue>>& values) {
+                       const CategoryTable& table, Positions& positions, std::vector<Item>& items,
+                       std::vector<std::size_t>& with_values) {
     // Columns 1 and 2 stand for the category's name and kind, so that every
     // column read keeps its place (and a failure its text).
     ZQ_TRY(auto statement,
@@ -186,21 +248,25 @@ Status read_value_rows(sql::Connection& connection, const RowSource& source,
             continue;
         }
         ZQ_TRY(std::int64_t category_id, statement.column_int64(0));
-        auto category = table.categories.find(category_id);
-        if (category == table.categories.end()) continue;  // the join drops it
-        if (table.unreadable.contains(category_id)) {
+        const Category* category = table.find(category_id);
+        if (category == nullptr) continue;  // the join drops it
+        if (!table.unreadable.empty() && table.unreadable.contains(category_id)) {
             joined_again.emplace_back(*position, rowid);
             continue;
         }
-        ZQ_TRY(auto value, read_item_value_row_with(statement, category->second));
-        values[*position].push_back(std::move(value));
+        std::vector<ItemValue>& values = items[*position].values;
+        if (values.empty()) with_values.push_back(*position);
+        ZQ_TRY_STATUS(read_item_value_row_into(statement, *category, values.emplace_back()));
     }
     for (const auto& [position, rowid] : joined_again) {
         ZQ_TRY(std::optional<ItemValue> value, read_joined_value(connection, rowid));
-        if (value) values[position].push_back(std::move(*value));
+        if (!value) continue;
+        if (items[position].values.empty()) with_values.push_back(position);
+        items[position].values.push_back(std::move(*value));
     }
     // Category names are unique without regard to case, so this order is total.
-    for (auto& item_values : values) {
+    for (std::size_t position : with_values) {
+        std::vector<ItemValue>& item_values = items[position].values;
         if (item_values.size() < 2) continue;
         std::sort(item_values.begin(), item_values.end(),
                   [](const ItemValue& a, const ItemValue& b) {
@@ -214,18 +280,24 @@ Status read_value_rows(sql::Connection& connection, const RowSource& source,
 
 Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
     if (items.empty()) return success();
-    ZQ_TRY(CategoryTable table, read_category_table(connection));
-    Positions positions(items);
-    ZQ_TRY(RowSource source, choose_row_source(connection, positions, items.size()));
+    auto listed = std::make_shared<ListedCategories>();
+    // Moving the table keeps its records where they are; the items point into it.
+    ZQ_TRY(listed->table, read_category_table(connection));
+    ZQ_TRY(RowSource source, choose_row_source(connection, items));
+    Positions positions(items, source.largest_id);
 
-    ZQ_TRY(AssignmentRows rows, read_assignment_rows(connection, source, positions, items.size()));
-    std::vector<std::vector<ItemValue>> values(items.size());
-    ZQ_TRY_STATUS(read_value_rows(connection, source, table, positions, values));
+    std::optional<Error> category_failure;
+    ZQ_TRY_STATUS(
+        attach_categories(connection, source, positions, listed, items, category_failure));
+    std::vector<std::size_t> with_values;
+    ZQ_TRY_STATUS(
+        read_value_rows(connection, source, listed->table, positions, items, with_values));
+    if (category_failure) return std::move(*category_failure);
 
-    std::vector<const Category*> found;
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        ZQ_TRY(auto categories, effective_categories(rows.of(index), table, found));
-        attach_item_details(items[index], std::move(categories), std::move(values[index]));
+    // The others keep their own stored number.
+    for (std::size_t position : with_values) {
+        Item& item = items[position];
+        attach_item_details(item, std::move(item.categories), std::move(item.values));
     }
     return success();
 }

@@ -42,13 +42,12 @@ Result<ItemValue> read_item_value_row(const sql::Statement& row) {
     return value;
 }
 
-Result<ItemValue> read_item_value_row_with(const sql::Statement& row, const Category& category) {
-    ItemValue value;
+Status read_item_value_row_into(const sql::Statement& row, const Category& category,
+                                ItemValue& value) {
     ZQ_TRY(value.category_id, row.column_int64(0));
     value.category_name = category.name;
     value.kind = category.kind;
-    ZQ_TRY_STATUS(read_value_columns(row, value));
-    return value;
+    return read_value_columns(row, value);
 }
 
 Result<ItemTextRow> read_item_text_row(const sql::Statement& row) {
@@ -62,8 +61,7 @@ Result<std::int64_t> read_id_row(const sql::Statement& row) {
     return row.column_int64(0);
 }
 
-void attach_item_details(Item& item, std::vector<Category> categories,
-                         std::vector<ItemValue> values) {
+void attach_item_details(Item& item, CategoryList categories, std::vector<ItemValue> values) {
     for (const auto& value : values) {
         if (value.numeric) {
             item.value = value.numeric;

@@ -21,9 +21,10 @@ Result<Item> read_item_row(const sql::Statement& row);
 // Maps category id, category name, category kind, numeric value, date value and
 // assignment word to an `ItemValue`.
 Result<ItemValue> read_item_value_row(const sql::Statement& row);
-// The same with the category's name and kind as read with the category, for
-// a row whose columns 1 and 2 are not read.
-Result<ItemValue> read_item_value_row_with(const sql::Statement& row, const Category& category);
+// The same into `value`, with the category's name and kind as read with the
+// category, for a row whose columns 1 and 2 are not read.
+Status read_item_value_row_into(const sql::Statement& row, const Category& category,
+                                ItemValue& value);
 
 // An item's id with its text, as refiling reads the live items.
 struct ItemTextRow {
@@ -40,7 +41,6 @@ Result<std::int64_t> read_id_row(const sql::Statement& row);
 // Completes an item read by `read_item_row` with its effective categories and its
 // values. `value` becomes the number of the first value that holds one (whether or
 // not its category counts); without one the item keeps its own stored number.
-void attach_item_details(Item& item, std::vector<Category> categories,
-                         std::vector<ItemValue> values);
+void attach_item_details(Item& item, CategoryList categories, std::vector<ItemValue> values);
 
 }  // namespace zq

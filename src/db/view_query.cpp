@@ -124,6 +124,15 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
     return statement;
 }
 
+Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,
+                                                   const ViewItemStatement& built) {
+    ZQ_TRY(auto statement, connection.prepare_uncached(built.sql));
+    for (std::size_t index = 0; index < built.parameters.size(); ++index) {
+        statement.bind(static_cast<int>(index + 1), built.parameters[index]);
+    }
+    return statement;
+}
+
 Result<Item> read_view_item_row(const sql::Statement& row) {
     // The statement selects the item columns in the order of the item row.
     return read_item_row(row);

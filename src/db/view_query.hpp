@@ -41,6 +41,11 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
 ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
                                             std::optional<std::string> only_ids = std::nullopt);
 
+// The statement prepared with its parameters bound. Its text depends on the
+// view, so it is kept out of the connection's statement cache.
+Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,
+                                                   const ViewItemStatement& built);
+
 // The twelve item columns of the statement; categories and values stay empty.
 Result<Item> read_view_item_row(const sql::Statement& row);
 

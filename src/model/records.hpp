@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/category_list.hpp"
 #include "model/kinds.hpp"
 
 namespace zq {
@@ -51,7 +52,7 @@ struct Item {
     std::string recurrence;
     // Effective categories: assigned ones and their ancestors minus excluded ones,
     // each once, in NOCASE name order.
-    std::vector<Category> categories;
+    CategoryList categories;
     // One per category, in NOCASE category-name order.
     std::vector<ItemValue> values;
 

@@ -18,6 +18,7 @@ namespace zq {
 namespace {
 
 using testing_support::AppFixture;
+using testing_support::view_named;
 
 template <typename T>
 T value_of(Result<T> result) {
@@ -128,13 +129,6 @@ std::int64_t category_id(const App& app, const std::string& name) {
     const Category* category = find_category_by_name(app.categories, name);
     EXPECT_NE(category, nullptr) << name;
     return category ? category->id : 0;
-}
-
-std::size_t view_named(const App& app, const std::string& name) {
-    auto found = std::find_if(app.views.begin(), app.views.end(),
-                              [&](const View& view) { return view.name == name; });
-    EXPECT_NE(found, app.views.end()) << name;
-    return static_cast<std::size_t>(found - app.views.begin());
 }
 
 // A stored date-time `minutes` from the clock's now.

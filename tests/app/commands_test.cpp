@@ -15,16 +15,10 @@ namespace zq {
 namespace {
 
 using testing_support::AppFixture;
+using testing_support::view_named;
 using testing_support::ch;
 using testing_support::ctrl;
 using testing_support::succeeded;
-
-std::size_t view_named(const App& app, std::string_view name) {
-    for (std::size_t i = 0; i < app.views.size(); ++i)
-        if (app.views[i].name == name) return i;
-    ADD_FAILURE() << "no view " << name;
-    return 0;
-}
 
 std::vector<std::string> texts(const App& app) {
     std::vector<std::string> result;
@@ -390,7 +384,8 @@ TEST(ItemCommands, PrerequisiteCandidatesComeFromTheFirstListView) {
     EXPECT_EQ(picker->item_id, app.items[0].id);
     EXPECT_EQ(picker->selected, 0u);
     std::vector<std::string> candidates;
-    for (const Item& item : picker->candidates) candidates.push_back(item.text);
+    for (const ItemTextRow& candidate : picker->candidates)
+        candidates.push_back(candidate.text);
     EXPECT_EQ(candidates.size(), 2u);
     EXPECT_EQ(std::count(candidates.begin(), candidates.end(), app.items[0].text), 0);
     EXPECT_EQ(std::count(candidates.begin(), candidates.end(), "Plain"), 1);

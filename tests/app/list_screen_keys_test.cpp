@@ -30,7 +30,8 @@ TEST_F(ListScreenKeys, SpaceInThePrerequisitePickerTogglesTheLinkAndKeepsTheCand
     const std::int64_t second = fixture.add_item("Send invitations");
     const std::int64_t third = fixture.add_item("Print badges");
     App& app = fixture.start();
-    const std::vector<Item> candidates{app.items[0], app.items[2]};
+    const std::vector<ItemTextRow> candidates{{app.items[0].id, app.items[0].text},
+                                                        {app.items[2].id, app.items[2].text}};
     app.mode = Mode::Prerequisites{second, candidates, 0};
     const std::uint64_t generation = app.content_generation();
 
@@ -69,7 +70,7 @@ TEST_F(ListScreenKeys, APrerequisiteCycleEndsTheSession) {
     const std::int64_t second = fixture.add_item("B");
     App& app = fixture.start();
     ASSERT_TRUE(app.document.toggle_prerequisite(first, second).ok());
-    app.mode = Mode::Prerequisites{second, {app.items[0]}, 0};
+    app.mode = Mode::Prerequisites{second, {{app.items[0].id, app.items[0].text}}, 0};
     press_failing(app, ch(U' '));
 }
 

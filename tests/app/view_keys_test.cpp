@@ -13,6 +13,7 @@ namespace zq {
 namespace {
 
 using testing_support::AppFixture;
+using testing_support::view_named;
 using testing_support::ch;
 using testing_support::ctrl;
 using testing_support::fn;
@@ -24,13 +25,6 @@ constexpr std::string_view kReady = "Ready — capture first, organize later";
 
 void add_items(AppFixture& fixture, int count) {
     for (int i = 1; i <= count; ++i) fixture.add_item("Item " + std::to_string(i));
-}
-
-std::size_t view_named(const App& app, std::string_view name) {
-    for (std::size_t i = 0; i < app.views.size(); ++i)
-        if (app.views[i].name == name) return i;
-    ADD_FAILURE() << "no view " << name;
-    return 0;
 }
 
 TEST(ViewKeys, RowsMoveWithinTheList) {

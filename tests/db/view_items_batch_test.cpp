@@ -7,6 +7,8 @@
 #include "filter/filter_eval.hpp"
 #include "filter/filter_parser.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -38,10 +40,7 @@ protected:
         ViewItemStatement built = build_view_item_statement(view, search, now_.instant());
         std::vector<Item> items;
         {
-            ZQ_TRY(auto statement, document().connection().prepare_uncached(built.sql));
-            for (std::size_t index = 0; index < built.parameters.size(); ++index) {
-                statement.bind(static_cast<int>(index + 1), built.parameters[index]);
-            }
+            ZQ_TRY(auto statement, prepare_view_item_statement(document().connection(), built));
             for (;;) {
                 ZQ_TRY(bool has_row, statement.step());
                 if (!has_row) break;
@@ -361,6 +360,29 @@ TEST_P(BatchedViewItems, NarrowedToIdsGivesTheFullListingsEntriesOfThoseIds) {
     }
 }
 
+TEST_P(BatchedViewItems, TextListingGivesTheFullListingsIdsAndTextsInItsOrder) {
+    generate(GetParam() + 40, 30, 300);
+    std::vector<View> views = views_to_check(document());
+    // Every item was updated at the same time: the order is the database's.
+    views.push_back(view_of(ViewKind::List, "", "updated", true, "  "));
+    views.push_back(view_of(ViewKind::Category, "Cat 14", "updated", false));
+    for (const View& view : views) {
+        for (const std::string search : {"", "item 1", "%"}) {
+            auto full = document().list_view_items(view, search, now_);
+            ASSERT_TRUE(full.ok()) << full.error().chain_text();
+            std::vector<ItemTextRow> expected;
+            for (const Item& item : *full) expected.push_back({item.id, item.text});
+            auto texts = document().list_view_item_texts(view, search, now_);
+            ASSERT_TRUE(texts.ok()) << texts.error().chain_text();
+            EXPECT_EQ(*texts, expected) << view.name << " / " << view.sort_key << " / " << search;
+        }
+    }
+    // A saved filter that does not parse fails both alike.
+    const View broken = view_of(ViewKind::List, "", "manual", true, "priority >");
+    EXPECT_FALSE(document().list_view_items(broken, "", now_).ok());
+    EXPECT_FALSE(document().list_view_item_texts(broken, "", now_).ok());
+}
+
 TEST_P(BatchedViewItems, ViewOrderAgreesWithTheListing) {
     generate(GetParam() + 30, 30, 300);
     for (const View& view : views_to_check(document())) {
@@ -427,6 +449,53 @@ TEST_P(BatchedViewItems, ValueRowsOfUnreadableOrMissingCategories) {
         auto oracle = per_item_path(view, "");
         ASSERT_FALSE(oracle.ok());
         EXPECT_EQ(failed.error().chain_text(), oracle.error().chain_text()) << view.name;
+    }
+}
+
+// Items and categories are found by id through tables indexed by id when the
+// ids are small and dense, and through sorted ids and hashing otherwise: a
+// negative item id, an item id far above the rest and a category id far above
+// the rest list as the per-item path gives them.
+TEST_P(BatchedViewItems, EqualsThePerItemPathWithIdsFarApart) {
+    generate(GetParam() + 30, 20, 200);
+    execute("INSERT INTO categories(id,name,parent_id,kind) VALUES(900000,'Far',"
+            "(SELECT MIN(id) FROM categories),'standard')");
+    const char* insert_item =
+        "INSERT INTO items(id,text,note,priority,created_at,updated_at,sort_order) VALUES({},"
+        "'{}','',3,'2024-01-01T08:00:00+00:00','2024-01-01T08:00:00+00:00',5)";
+    for (const auto& [id, text] : {std::pair{-3, "below"}, std::pair{700000, "above"}}) {
+        execute(fmt::format(fmt::runtime(insert_item), id, text));
+        execute(fmt::format("INSERT INTO item_categories VALUES({},900000,'explicit')", id));
+        execute(fmt::format("INSERT INTO item_categories VALUES({},(SELECT MAX(id) FROM "
+                            "categories WHERE id<900000),'explicit')",
+                            id));
+    }
+    expect_same(view_of(ViewKind::List, "", "manual", true));
+    expect_same(view_of(ViewKind::Category, "Far", "manual", true));
+    execute("DELETE FROM items WHERE id=700000");
+    expect_same(view_of(ViewKind::List, "", "manual", true));
+}
+
+// Listed items share their category records; a copy of one item keeps them
+// when the listing is gone.
+TEST_P(BatchedViewItems, ItemCopiedOutOfAListingKeepsItsCategories) {
+    generate(GetParam() + 40, 20, 100);
+    const View all = view_of(ViewKind::List, "", "manual", true);
+    std::vector<Item> kept;
+    {
+        auto listed = document().list_view_items(all, "", now_);
+        ASSERT_TRUE(listed.ok());
+        for (const Item& item : *listed) {
+            if (!item.categories.empty()) kept.push_back(item);
+        }
+    }
+    ASSERT_FALSE(kept.empty());
+    for (const Item& item : kept) {
+        auto loaded = document().load_item(item.id);
+        ASSERT_TRUE(loaded.ok());
+        ASSERT_TRUE(loaded->has_value());
+        EXPECT_EQ(item.categories, (*loaded)->categories) << item.id;
+        EXPECT_EQ(item_category_names(item), item_category_names(**loaded)) << item.id;
     }
 }
 

@@ -25,8 +25,10 @@ public:
         setenv("HOME", home.c_str(), 1);
     }
     ~ScopedHome() {
-        if (old_) setenv("HOME", old_->c_str(), 1);
-        else unsetenv("HOME");
+        if (old_)
+            setenv("HOME", old_->c_str(), 1);
+        else
+            unsetenv("HOME");
     }
     ScopedHome(const ScopedHome&) = delete;
     ScopedHome& operator=(const ScopedHome&) = delete;
@@ -91,5 +93,15 @@ private:
     std::optional<Document> document_;
     std::optional<App> app_;
 };
+
+// The place of the view with that name among the App's views; a test failure
+// and 0 when there is none.
+inline std::size_t view_named(const App& app, std::string_view name) {
+    for (std::size_t index = 0; index < app.views.size(); ++index) {
+        if (app.views[index].name == name) return index;
+    }
+    ADD_FAILURE() << "no view " << name;
+    return 0;
+}
 
 }  // namespace zq::testing_support

@@ -258,10 +258,7 @@ TEST(Prerequisites, RowsShowWhichCandidatesTheItemWaitsFor) {
     const std::int64_t label = fixture.add_item("Print\nthe label");
     ASSERT_TRUE(fixture.document().toggle_prerequisite(item, label).ok());
     App& app = fixture.start();
-    auto box_item = app.document.load_item(box);
-    auto label_item = app.document.load_item(label);
-    ASSERT_TRUE(box_item.ok() && label_item.ok());
-    app.mode = Mode::Prerequisites{item, {**box_item, **label_item}, 1};
+    app.mode = Mode::Prerequisites{item, {{box, "Buy a box"}, {label, "Print\nthe label"}}, 1};
     OverlayScreen screen(80, 24);
     screen.draw(app);
     // At most 4 candidates: 8 rows high; the line feed shows as a blank.

@@ -31,15 +31,6 @@ std::optional<CharSpan> character_around(std::string_view text, std::size_t posi
     return std::nullopt;
 }
 
-std::size_t count_chars(std::string_view text, std::size_t from, std::size_t to) {
-    std::size_t count = 0;
-    for (std::size_t position = from; position < to;
-         position = EditBuffer::next_boundary(text, position)) {
-        ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 EditBuffer::EditBuffer(std::string text) : text_(std::move(text)), cursor_(text_.size()) {}
@@ -79,7 +70,8 @@ void EditBuffer::delete_forward() {
 
 void EditBuffer::move_vertical(int direction) {
     std::size_t start = line_start(text_, cursor_);
-    std::size_t column = count_chars(text_, start, cursor_);
+    // The cursor stands on a character boundary, so the slice cuts no character.
+    std::size_t column = count_chars(std::string_view(text_).substr(start, cursor_ - start));
     if (direction < 0) {
         if (start == 0) return;
         std::size_t previous_end = start - 1;

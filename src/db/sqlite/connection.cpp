@@ -107,11 +107,6 @@ Error Statement::column_type_error(int column) const {
                          name ? name : "");
 }
 
-Result<std::int64_t> Statement::column_int64(int column) const {
-    if (sqlite3_column_type(statement_, column) != SQLITE_INTEGER) return column_type_error(column);
-    return static_cast<std::int64_t>(sqlite3_column_int64(statement_, column));
-}
-
 Result<std::optional<std::int64_t>> Statement::column_optional_int64(int column) const {
     if (is_null(column)) return std::optional<std::int64_t>{};
     ZQ_TRY(auto value, column_int64(column));
@@ -155,13 +150,19 @@ Result<bool> Statement::column_bool(int column) const {
 
 Result<Connection> Connection::open(const std::string& path, int flags) {
     if (path.find('\0') != std::string::npos) return Error::format("could not open {}", path);
-    // Once, before the library starts (afterwards the call is refused and
-    // changes nothing): no page cache begins with a bulk allocation of its
-    // own. SQLite makes a page cache for every temporary b-tree, and a CHECK
+    // Once, before the library starts (afterwards the calls are refused and
+    // change nothing). No page cache begins with a bulk allocation of its
+    // own: SQLite makes a page cache for every temporary b-tree, and a CHECK
     // with a list of words builds one for each row it checks; a bulk block for
     // each made every such statement allocate, fault in and hand back memory.
-    static const int page_cache_configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
-    (void)page_cache_configured;
+    // No memory statistics: nothing reads them, and keeping them takes a
+    // process-wide lock around every allocation the library makes.
+    static const bool library_configured = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)library_configured;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -59,7 +59,13 @@ public:
 
     int column_count() const;
     bool is_null(int column) const;
-    Result<std::int64_t> column_int64(int column) const;
+    // Inline: listings read it for every row of large tables.
+    Result<std::int64_t> column_int64(int column) const {
+        if (sqlite3_column_type(statement_, column) != SQLITE_INTEGER) [[unlikely]] {
+            return column_type_error(column);
+        }
+        return static_cast<std::int64_t>(sqlite3_column_int64(statement_, column));
+    }
     Result<std::optional<std::int64_t>> column_optional_int64(int column) const;
     Result<double> column_double(int column) const;
     Result<std::optional<double>> column_optional_double(int column) const;

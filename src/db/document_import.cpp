@@ -84,8 +84,9 @@ Result<std::int64_t> write_component(Document& document, const IcsComponent& com
                connection.prepare("INSERT INTO items(text,note,priority,when_at,recurrence,"
                                   "created_at,updated_at,sort_order) VALUES(?1,?2,?3,?4,?5,?6,?7,"
                                   "(SELECT COALESCE(MAX(sort_order),0)+1 FROM items))"));
-        insert.bind_all(text, component.description, priority, component.when, recurrence,
-                        clock.stamp(), now_rfc3339());
+        const std::string stamp = clock.stamp();
+        insert.bind_all(text, component.description, priority, component.when, recurrence, stamp,
+                        stamp);
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t item_id = connection.last_insert_rowid();

@@ -203,6 +203,9 @@ TEST_F(DocumentImport, CompletionMarksTheItemDone) {
     EXPECT_EQ(column("done_at", 2), "2026-01-02T08:00:00+00:00");
     EXPECT_EQ(column("updated_at", 2), "2026-01-02T08:00:00+00:00");
     EXPECT_EQ(column("done_at", 3), std::nullopt);
+    // An open item is stamped with the time of the import, as a capture is.
+    EXPECT_EQ(column("created_at", 3), "2026-01-05T10:00:00+00:00");
+    EXPECT_EQ(column("updated_at", 3), "2026-01-05T10:00:00+00:00");
     // Marking done is not a completion: no next occurrence.
     EXPECT_EQ(item_count(), 3);
 }

@@ -63,7 +63,7 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
         const std::int64_t id = edit->item_id;
         ItemPatch patch;
         patch.text = text;
-        ZQ_TRY_STATUS(document.update_item(id, patch));
+        ZQ_TRY_STATUS(document.update_item(id, patch, now));
         mode = Mode::View{};
         ZQ_TRY_STATUS(refresh_items(single_id_list(id)));
         status = "Item updated and filing re-evaluated";
@@ -73,7 +73,7 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
         const std::int64_t id = note->item_id;
         ItemPatch patch;
         patch.note = text;
-        ZQ_TRY_STATUS(document.update_item(id, patch));
+        ZQ_TRY_STATUS(document.update_item(id, patch, now));
         mode = Mode::View{};
         ZQ_TRY_STATUS(refresh_items(single_id_list(id)));
         status = "Note saved";

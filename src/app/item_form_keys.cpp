@@ -47,7 +47,7 @@ Status save_item_properties(App& app) {
         return success();
     }
     patch.recurrence = form.fields[3];
-    ZQ_TRY_STATUS(app.document.update_item(form.item_id, patch));
+    ZQ_TRY_STATUS(app.document.update_item(form.item_id, patch, app.clock().now()));
     app.mode = Mode::View{};
     ZQ_TRY_STATUS(app.refresh_items(single_id_list(form.item_id)));
     app.status = "Properties saved";

@@ -95,6 +95,7 @@ public:
     // Applies the present fields of the patch in one transaction (a refused
     // field rolls back all of them); then the value and the rules.
     Status update_item(std::int64_t id, const ItemPatch& patch);
+    Status update_item(std::int64_t id, const ItemPatch& patch, const OffsetDateTime& now);
     // Completes open items and reopens done ones, in the given order. Completing
     // a recurring item with a when date creates its next occurrence, with the
     // alarm moved along on the wall clock and the explicit and excluded

@@ -39,17 +39,28 @@ Result<std::int64_t> capture(Document& document, std::string_view typed, const W
                return id;
            }));
     // The item stays captured even when the rules fail.
-    ZQ_TRY_STATUS(document.apply_rules(id));
+    ZQ_TRY_STATUS(document.apply_rules(id, clock.now()));
     return id;
 }
 
 // One field of an edit; every such statement also stamps `updated_at`.
 template <typename Value>
 Status update_column(sql::Connection& connection, const char* sql, const Value& value,
-                     std::int64_t id) {
+                     std::int64_t id, const WriteClock& clock) {
     ZQ_TRY(auto update, connection.prepare(sql));
-    update.bind_all(value, now_rfc3339(), id);
+    update.bind_all(value, clock.stamp(), id);
     return update.run();
+}
+
+Status update_item_at(Document& document, std::int64_t id, const ItemPatch& patch,
+                      const WriteClock& clock) {
+    ZQ_TRY(DocumentSettings settings, document.load_settings());
+    ZQ_TRY_STATUS(sql::with_write_transaction(document.connection(), [&]() -> Status {
+        return write_item_patch(document, id, patch, settings, clock);
+    }));
+    // The value is set after the commit, through the numeric category's own rules.
+    if (patch.value.present()) ZQ_TRY_STATUS(document.set_numeric_value(id, patch.value.value()));
+    return document.apply_rules(id, clock.now());
 }
 
 // A recurrence must step from the date it will recur from: the patch's new
@@ -78,13 +89,13 @@ Result<std::int64_t> Document::add_item(std::string_view text, const OffsetDateT
 }
 
 Status write_item_patch(Document& document, std::int64_t id, const ItemPatch& patch,
-                        const DocumentSettings& settings) {
+                        const DocumentSettings& settings, const WriteClock& clock) {
     sql::Connection& connection = document.connection();
     if (patch.text) {
         const std::string text(trim(*patch.text));
         if (text.empty()) return Error(kEmptyTextMessage);
         ZQ_TRY_STATUS(update_column(
-            connection, "UPDATE items SET text=?1,updated_at=?2 WHERE id=?3", text, id));
+            connection, "UPDATE items SET text=?1,updated_at=?2 WHERE id=?3", text, id, clock));
         // No row changed: there is no item to file (its rows would break the
         // foreign keys), and the update stays a harmless no-op.
         const bool item_exists = connection.changes() > 0;
@@ -92,41 +103,42 @@ Status write_item_patch(Document& document, std::int64_t id, const ItemPatch& pa
             ZQ_TRY_STATUS(document.auto_file_item(id, text));
     }
     if (patch.note) {
-        ZQ_TRY_STATUS(update_column(
-            connection, "UPDATE items SET note=?1,updated_at=?2 WHERE id=?3", *patch.note, id));
+        ZQ_TRY_STATUS(update_column(connection,
+                                    "UPDATE items SET note=?1,updated_at=?2 WHERE id=?3",
+                                    *patch.note, id, clock));
     }
     if (patch.priority) {
         const std::int64_t priority = std::clamp<std::int64_t>(*patch.priority, 1, 5);
-        ZQ_TRY_STATUS(update_column(
-            connection, "UPDATE items SET priority=?1,updated_at=?2 WHERE id=?3", priority, id));
+        ZQ_TRY_STATUS(update_column(connection,
+                                    "UPDATE items SET priority=?1,updated_at=?2 WHERE id=?3",
+                                    priority, id, clock));
     }
     if (patch.when.present()) {
         ZQ_TRY_STATUS(update_column(connection,
                                     "UPDATE items SET when_at=?1,updated_at=?2 WHERE id=?3",
-                                    patch.when.value(), id));
+                                    patch.when.value(), id, clock));
     }
     if (patch.alarm.present()) {
         ZQ_TRY_STATUS(update_column(connection,
                                     "UPDATE items SET alarm_at=?1,updated_at=?2 WHERE id=?3",
-                                    patch.alarm.value(), id));
+                                    patch.alarm.value(), id, clock));
     }
     if (patch.recurrence) {
         const std::string recurrence(trim(*patch.recurrence));
         if (!recurrence.empty()) ZQ_TRY_STATUS(check_recurrence(document, id, patch, recurrence));
         ZQ_TRY_STATUS(update_column(connection,
                                     "UPDATE items SET recurrence=?1,updated_at=?2 WHERE id=?3",
-                                    recurrence, id));
+                                    recurrence, id, clock));
     }
     return success();
 }
 
 Status Document::update_item(std::int64_t id, const ItemPatch& patch) {
-    ZQ_TRY(DocumentSettings settings, load_settings());
-    ZQ_TRY_STATUS(sql::with_write_transaction(
-        connection_, [&]() -> Status { return write_item_patch(*this, id, patch, settings); }));
-    // The value is set after the commit, through the numeric category's own rules.
-    if (patch.value.present()) ZQ_TRY_STATUS(set_numeric_value(id, patch.value.value()));
-    return apply_rules(id);
+    return update_item_at(*this, id, patch, WriteClock());
+}
+
+Status Document::update_item(std::int64_t id, const ItemPatch& patch, const OffsetDateTime& now) {
+    return update_item_at(*this, id, patch, WriteClock(now));
 }
 
 Result<std::optional<std::string>> Document::parse_date_phrase(std::string_view text) {

@@ -83,8 +83,8 @@ Status toggle_items(Document& document, const std::vector<std::int64_t>& ids,
             return update.run();
         }));
 
-        ZQ_TRY_STATUS(document.apply_rules(id));
-        if (occurrence_id) ZQ_TRY_STATUS(document.apply_rules(*occurrence_id));
+        ZQ_TRY_STATUS(document.apply_rules(id, clock.now()));
+        if (occurrence_id) ZQ_TRY_STATUS(document.apply_rules(*occurrence_id, clock.now()));
     }
     return success();
 }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "date/recurrence/recurrence.hpp"
 #include "db/assignment_toggle.hpp"
@@ -84,8 +84,9 @@ Result<std::int64_t> write_component(Document& document, const IcsComponent& com
                connection.prepare("INSERT INTO items(text,note,priority,when_at,recurrence,"
                                   "created_at,updated_at,sort_order) VALUES(?1,?2,?3,?4,?5,?6,?7,"
                                   "(SELECT COALESCE(MAX(sort_order),0)+1 FROM items))"));
-        insert.bind_all(text, component.description, priority, component.when, recurrence,
-                        clock.stamp(), now_rfc3339());
+        const std::string stamp = clock.stamp();
+        insert.bind_all(text, component.description, priority, component.when, recurrence, stamp,
+                        stamp);
         ZQ_TRY_STATUS(insert.run());
     }
     const std::int64_t item_id = connection.last_insert_rowid();
@@ -115,11 +116,14 @@ Result<std::int64_t> write_component(Document& document, const IcsComponent& com
 }
 
 // Each component with a summary becomes one item, whole or not at all; the
-// rules run on it after its writes (see `ImportWriter`).
-Result<std::size_t> import_icalendar(Document& document,
-                                     const std::vector<IcsComponent>& components,
+// rules run on it after its writes (see `ImportWriter`). The components are
+// read from the text as the writer asks for them, so only one group of them
+// is held at a time.
+Result<std::size_t> import_icalendar(Document& document, std::string_view text,
                                      const WriteClock& clock) {
-    if (components.empty()) return std::size_t{0};
+    IcsComponentReader reader(text);
+    std::optional<IcsComponent> next = reader.next();
+    if (!next) return std::size_t{0};
     ZQ_TRY(DocumentSettings settings, document.load_settings());
     std::optional<FilingPhrases> phrases;
     if (settings.automatic_filing) {
@@ -127,23 +131,23 @@ Result<std::size_t> import_icalendar(Document& document,
     }
     ZQ_TRY(ImportWriter writer, ImportWriter::start(document, phrases ? &*phrases : nullptr));
     CategoryNames categories(document);
-    return writer.run(
-        components.size(),
-        [&](std::size_t index, ItemFiling* filing) -> Result<std::optional<std::int64_t>> {
-            const IcsComponent& component = components[index];
-            if (trim(component.summary).empty()) return std::optional<std::int64_t>{};
-            ZQ_TRY(std::int64_t id,
-                   write_component(document, component, clock, filing, categories));
-            return std::optional<std::int64_t>{id};
-        });
+    // Hands out the component read ahead and reads the one after it.
+    auto read = [&]() { return std::exchange(next, reader.next()); };
+    auto write = [&](const IcsComponent& component,
+                     ItemFiling* filing) -> Result<std::optional<std::int64_t>> {
+        if (trim(component.summary).empty()) return std::optional<std::int64_t>{};
+        ZQ_TRY(std::int64_t id, write_component(document, component, clock, filing, categories));
+        return std::optional<std::int64_t>{id};
+    };
+    return writer.run_read(read, write);
 }
 
 Result<std::size_t> import_with(Document& document, const std::string& path,
                                 const WriteClock& clock) {
     // The whole file is read (and checked as UTF-8) before anything changes.
     if (is_icalendar_path(path)) {
-        ZQ_TRY(std::vector<std::string> lines, read_import_ics_lines(path));
-        return import_icalendar(document, ics_components_of_lines(lines), clock);
+        ZQ_TRY(std::string text, read_import_ics_text(path));
+        return import_icalendar(document, text, clock);
     }
     ZQ_TRY(std::string text, read_import_text(path));
     return import_plain_lines(document, plain_text_lines(text), clock);

@@ -6,6 +6,7 @@
 
 #include "date/recurrence/recurrence.hpp"
 #include "support/scratch_document.hpp"
+#include "util/rfc3339.hpp"
 
 namespace zq {
 namespace {
@@ -176,5 +177,37 @@ TEST_F(ItemEdit, ValueWithoutANumericCategoryFailsAfterTheFieldsAreCommitted) {
     EXPECT_EQ(column("note"), "committed");
 }
 
+// The time passed in stamps every write and is the "now" the rules run at: a
+// rule "due within a day" holds by that time, a date far from the machine's
+// clock, on capture, on an edit and on completion.
+TEST(ItemEditAtAGivenTime, StampsAndRulesFollowTheTimePassedIn) {
+    ScratchDocument document;
+    document.exec("INSERT INTO categories(name) VALUES('Soon')");
+    ASSERT_TRUE(document->save_category_rules(document.category_id("Soon"), "due 1", "").ok());
+    const OffsetDateTime now = *parse_rfc3339("2031-03-01T10:00:00+00:00");
+
+    auto captured = document->add_item("call the bank 2031-03-02 9am", now);
+    ASSERT_TRUE(captured.ok());
+    EXPECT_TRUE(document.has_assignment(*captured, "Soon", "conditional"));
+
+    auto edited = document->add_item("pay rent", now);
+    ASSERT_TRUE(edited.ok());
+    EXPECT_FALSE(document.has_assignment(*edited, "Soon", "conditional"));
+    ItemPatch patch;
+    patch.when = ClearableChange<std::string>::set("2031-03-02T09:00:00+00:00");
+    ASSERT_TRUE(document->update_item(*edited, patch, now).ok());
+    EXPECT_TRUE(document.has_assignment(*edited, "Soon", "conditional"));
+    EXPECT_EQ(document.text_of("SELECT updated_at FROM items WHERE id=?1", *edited),
+              format_rfc3339(now));
+
+    auto completed = document->add_item("renew the lease 2031-03-10 9am", now);
+    ASSERT_TRUE(completed.ok());
+    EXPECT_FALSE(document.has_assignment(*completed, "Soon", "conditional"));
+    const OffsetDateTime later = *parse_rfc3339("2031-03-09T10:00:00+00:00");
+    ASSERT_TRUE(document->toggle_done({*completed}, later).ok());
+    EXPECT_TRUE(document.has_assignment(*completed, "Soon", "conditional"));
+    EXPECT_EQ(document.text_of("SELECT done_at FROM items WHERE id=?1", *completed),
+              format_rfc3339(later));
+}
 }  // namespace
 }  // namespace zq

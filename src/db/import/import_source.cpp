@@ -50,13 +50,13 @@ Result<std::string> read_import_text(const std::string& path) {
     return text;
 }
 
-Result<std::vector<std::string>> read_import_ics_lines(const std::string& path) {
+Result<std::string> read_import_ics_text(const std::string& path) {
     ZQ_TRY(std::string bytes, read_import_bytes(path));
-    std::vector<std::string> lines = ics_logical_lines(bytes);
-    for (const std::string& line : lines) {
-        if (!is_valid_utf8(line)) return read_failure(Error(kNotUtf8), path);
+    IcsLineReader lines(bytes);
+    while (std::optional<std::string_view> line = lines.next()) {
+        if (!is_valid_utf8(*line)) return read_failure(Error(kNotUtf8), path);
     }
-    return lines;
+    return bytes;
 }
 
 std::vector<std::string_view> plain_text_lines(std::string_view text) {

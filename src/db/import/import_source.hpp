@@ -21,11 +21,11 @@ Result<std::string> read_import_bytes(const std::string& path);
 // read {path}" as well.
 Result<std::string> read_import_text(const std::string& path);
 
-// The logical lines of an iCalendar file (see `ics_logical_lines`). A simple
-// writer may fold a line inside a multi-byte character, so the lines are
-// unfolded on the bytes first and then checked as UTF-8, with the failures of
-// `read_import_text`.
-Result<std::vector<std::string>> read_import_ics_lines(const std::string& path);
+// An iCalendar file as `read_import_bytes` gives it, every one of its logical
+// lines (see `IcsLineReader`) checked as UTF-8. A simple writer may fold a line
+// inside a multi-byte character, so the lines are unfolded on the bytes first
+// and then checked, with the failures of `read_import_text`.
+Result<std::string> read_import_ics_text(const std::string& path);
 
 // The lines of a plain-text import: split at line feeds, CR LF pairs and lone
 // carriage returns, each trimmed, blank ones left out.

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "db/document.hpp"
 #include "db/filing_phrases.hpp"
@@ -34,19 +36,48 @@ public:
     // file the items by, none while automatic filing is off.
     static Result<ImportWriter> start(Document& document, const FilingPhrases* phrases);
 
-    // Writes entries 0 to count - 1: `write(index, filing)` makes the entry's
-    // item and returns its id, or none for an entry that makes no item; it
-    // files the item through `filing` (null while filing is off), whose rows
-    // the writer inserts in their turn. Returns the number of items made.
-    template <typename Write>
-    Result<std::size_t> run(std::size_t count, Write&& write) {
+    // Writes the entries `read()` yields, one after the other until it gives
+    // none: `write(entry, filing)` makes the entry's item and returns its id,
+    // or none for an entry that makes no item; it files the item through
+    // `filing` (null while filing is off), whose rows the writer inserts in
+    // their turn. Only the entries of one group are held at a time, so the
+    // working set stays that of a group however long the import. Returns the
+    // number of items made.
+    template <typename Read, typename Write>
+    Result<std::size_t> run_read(Read&& read, Write&& write) {
+        using Entry = typename std::invoke_result_t<Read&>::value_type;
+        std::vector<Entry> group;
         std::size_t made = 0;
-        for (std::size_t first = 0; first < count; first += kEntriesPerCommit) {
-            const std::size_t end = std::min(count, first + kEntriesPerCommit);
-            ZQ_TRY_STATUS(runs_rules_ ? write_with_rules(first, end, write, made)
-                                      : write_group(first, end, write, made));
+        for (bool more = true; more;) {
+            group.clear();
+            while (group.size() < kEntriesPerCommit) {
+                std::optional<Entry> entry = read();
+                if (!entry) {
+                    more = false;
+                    break;
+                }
+                group.push_back(std::move(*entry));
+            }
+            if (group.empty()) break;
+            auto write_entry = [&](std::size_t index, ItemFiling* filing) {
+                return write(std::as_const(group[index]), filing);
+            };
+            ZQ_TRY_STATUS(runs_rules_ ? write_with_rules(group.size(), write_entry, made)
+                                      : write_group(group.size(), write_entry, made));
         }
         return made;
+    }
+
+    // `run_read` of the entries 0 to count - 1: `write(index, filing)`.
+    template <typename Write>
+    Result<std::size_t> run(std::size_t count, Write&& write) {
+        std::size_t next = 0;
+        return run_read(
+            [&]() -> std::optional<std::size_t> {
+                if (next == count) return std::nullopt;
+                return next++;
+            },
+            write);
     }
 
 private:
@@ -58,9 +89,9 @@ private:
         : document_(&document), phrases_(phrases), runs_rules_(runs_rules) {}
 
     template <typename Write>
-    Status write_with_rules(std::size_t first, std::size_t end, Write& write, std::size_t& made) {
+    Status write_with_rules(std::size_t count, Write& write, std::size_t& made) {
         ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection()));
-        for (std::size_t index = first; index < end; ++index) {
+        for (std::size_t index = 0; index < count; ++index) {
             ZQ_TRY_STATUS(or_commit(transaction, savepoint("SAVEPOINT import_entry")));
             std::optional<ItemFiling> filing = start_filing();
             Result<std::optional<std::int64_t>> written =
@@ -82,12 +113,12 @@ private:
     }
 
     template <typename Write>
-    Status write_group(std::size_t first, std::size_t end, Write& write, std::size_t& made) {
+    Status write_group(std::size_t count, Write& write, std::size_t& made) {
         std::size_t group_made = 0;
         Status grouped = [&]() -> Status {
             ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection()));
             std::optional<ItemFiling> filing = start_filing();
-            for (std::size_t index = first; index < end; ++index) {
+            for (std::size_t index = 0; index < count; ++index) {
                 ZQ_TRY(std::optional<std::int64_t> id, write(index, filing ? &*filing : nullptr));
                 if (id) ++group_made;
             }
@@ -99,7 +130,7 @@ private:
             return success();
         }
         // Nothing of the group is left: one transaction per entry again.
-        for (std::size_t index = first; index < end; ++index) {
+        for (std::size_t index = 0; index < count; ++index) {
             ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection()));
             std::optional<ItemFiling> filing = start_filing();
             ZQ_TRY(std::optional<std::int64_t> id,

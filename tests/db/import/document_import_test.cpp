@@ -16,6 +16,43 @@ using testing_support::ScratchDocument;
 
 const OffsetDateTime kNow = parse_rfc3339("2026-01-05T10:00:00+00:00").value();
 
+// A calendar of `count` to-dos "task 0", "task 1", ... (more than 5000 take
+// several commits), with what calendars carry: notes, dates, recurrences,
+// priorities, categories, completions and folded lines. Every seventh has no
+// summary: an entry that makes no item. The one at `failing` is "fails here",
+// in a new category "Fresh" and done.
+std::string long_calendar(int count, int failing = -1) {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += i % 2 ? "BEGIN:VEVENT\r\n" : "BEGIN:VTODO\r\n";
+        if (i == failing) {
+            text += "SUMMARY:fails here\r\nCATEGORIES:Fresh\r\nSTATUS:COMPLETED\r\n";
+        } else if (i % 7 != 6) {
+            text += i % 11 ? "SUMMARY:task " + n + "\r\n" : "SUMMARY:ta\r\n sk " + n + "\r\n";
+        }
+        if (i % 3 == 0) text += "DESCRIPTION:note " + n + "\\nline two\r\n";
+        if (i % 2 == 0) text += "DTSTART:202603" + std::to_string(10 + i % 19) + "T090000Z\r\n";
+        if (i % 8 == 0) text += "RRULE:FREQ=WEEKLY;INTERVAL=2\r\n";
+        if (i % 4 == 1) text += "PRIORITY:" + std::to_string(i % 9) + "\r\n";
+        if (i % 5 == 0) text += i % 10 ? "CATEGORIES:Work\r\n" : "CATEGORIES:Home, Errands\r\n";
+        if (i % 6 == 0) text += "STATUS:COMPLETED\r\n";
+        text += i % 2 ? "END:VEVENT\r\n" : "END:VTODO\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+// The texts `long_calendar` gives items for, in order, up to `end`.
+std::string long_calendar_texts(int end) {
+    std::string texts;
+    for (int i = 0; i < end; ++i) {
+        if (i % 7 == 6) continue;
+        if (!texts.empty()) texts += '|';
+        texts += "task " + std::to_string(i);
+    }
+    return texts;
+}
+
 class DocumentImport : public ::testing::Test {
 protected:
     // Writes `bytes` to a file of that name next to the document.
@@ -166,6 +203,9 @@ TEST_F(DocumentImport, CompletionMarksTheItemDone) {
     EXPECT_EQ(column("done_at", 2), "2026-01-02T08:00:00+00:00");
     EXPECT_EQ(column("updated_at", 2), "2026-01-02T08:00:00+00:00");
     EXPECT_EQ(column("done_at", 3), std::nullopt);
+    // An open item is stamped with the time of the import, as a capture is.
+    EXPECT_EQ(column("created_at", 3), "2026-01-05T10:00:00+00:00");
+    EXPECT_EQ(column("updated_at", 3), "2026-01-05T10:00:00+00:00");
     // Marking done is not a completion: no next occurrence.
     EXPECT_EQ(item_count(), 3);
 }
@@ -244,6 +284,9 @@ TEST_F(DocumentImport, UnreadableFilesFailBeforeAnythingIsImported) {
         {write("nul.ics", std::string("BEGIN:VTODO\nSUMMARY:a\0b\nEND:VTODO\n", 34)),
          "file holds a NUL byte"},
         {document.path() + ".missing.ics", "No such file or directory"},
+        // Found only after several commit groups' worth of components.
+        {write("late.ics", long_calendar(5003) + "BEGIN:VTODO\nSUMMARY:caf\xE9\nEND:VTODO\n"),
+         "stream did not contain valid UTF-8"},
     };
     for (const auto& c : cases) {
         auto imported = document->import_file(c.path);
@@ -393,6 +436,82 @@ TEST_F(PlainTextImport, NumbersNewItemsAboveMixedSortOrders) {
         EXPECT_EQ(new_orders(captured), "42.5,43.5,44.5") << "rule " << with_rule;
         EXPECT_EQ(new_orders(from_text), new_orders(captured)) << "rule " << with_rule;
         EXPECT_EQ(new_orders(from_calendar), new_orders(captured)) << "rule " << with_rule;
+    }
+}
+
+// The idle rule sends every component through the import one at a time,
+// under a savepoint of its own; without it the components go in groups.
+void add_idle_rule(ScratchDocument& document) {
+    document.exec(
+        "INSERT INTO category_rules(category_id,condition_expr,action_kind) VALUES(5,'','none')");
+}
+
+// Every row a calendar import writes, as text, but the time of writing
+// (`updated_at` of an item not done).
+std::string calendar_rows(ScratchDocument& document) {
+    return document
+        .text_of(
+            "SELECT group_concat(row, ';') FROM (SELECT i.id || '|' || i.text || '|' || i.note || "
+            "'|' || COALESCE(i.when_at, '-') || '|' || COALESCE(i.done_at, '-') || '|' || "
+            "i.recurrence || '|' || i.created_at || '|' || i.sort_order || '|' || i.priority || "
+            "'|' || COALESCE((SELECT group_concat(ic.category_id || ic.assignment, ',') FROM "
+            "(SELECT * FROM item_categories WHERE item_id=i.id ORDER BY category_id, "
+            "assignment) ic), '') AS row FROM items i ORDER BY i.id)")
+        .value_or("");
+}
+
+std::string item_texts(ScratchDocument& document) {
+    return document
+        .text_of("SELECT group_concat(text, '|') FROM (SELECT text FROM items ORDER BY id)")
+        .value_or("");
+}
+
+TEST(LongCalendarImport, GivesTheRowsOfOneComponentAtATime) {
+    ScratchDocument grouped;
+    ScratchDocument ruled;
+    add_idle_rule(ruled);
+    const int count = 5000 * 2 + 3;
+    const std::size_t made = count - count / 7;
+    for (ScratchDocument* document : {&grouped, &ruled}) {
+        const std::string path = document->path() + ".long.ics";
+        std::ofstream(path, std::ios::binary) << long_calendar(count);
+        auto imported = (*document)->import_file(path, kNow);
+        ASSERT_TRUE(imported.ok()) << imported.error().chain_text();
+        EXPECT_EQ(*imported, made);
+    }
+    EXPECT_EQ(item_texts(grouped), long_calendar_texts(count));
+    const std::string rows = calendar_rows(grouped);
+    EXPECT_TRUE(rows == calendar_rows(ruled)) << "the rows differ";
+    EXPECT_NE(rows.find("|task 10000||2026-03-16T09:00:00+00:00|-|every 2 weeks|"),
+              std::string::npos);
+}
+
+TEST(LongCalendarImport, AFailingComponentLeavesNothingOfItselfAndKeepsThoseBefore) {
+    struct Case {
+        int failing;
+        const char* where;
+    };
+    const Case cases[] = {
+        {4999, "the last component of a full group"},
+        {5002, "the last component of the file, in a later group"},
+    };
+    for (const Case& c : cases) {
+        for (bool with_rule : {false, true}) {
+            SCOPED_TRACE(std::string(c.where) + (with_rule ? ", with a rule" : ""));
+            ScratchDocument document;
+            if (with_rule) add_idle_rule(document);
+            // The last write of the component fails, after its item and category.
+            document.exec(
+                "CREATE TRIGGER refuse_done BEFORE UPDATE OF done_at ON items WHEN "
+                "NEW.text='fails here' BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
+            const std::string path = document.path() + ".long.ics";
+            std::ofstream(path, std::ios::binary) << long_calendar(5003, c.failing);
+            auto imported = document->import_file(path, kNow);
+            ASSERT_FALSE(imported.ok());
+            EXPECT_EQ(imported.error().message(), "injected failure");
+            EXPECT_EQ(item_texts(document), long_calendar_texts(c.failing));
+            EXPECT_EQ(document.category_id("Fresh"), 0);
+        }
     }
 }
 

@@ -11,6 +11,7 @@ TEST(IcsLogicalLines, UnfoldsContinuationLines) {
     EXPECT_EQ(ics_logical_lines("SUMMARY:Call the\r\n  plumber\r\nDUE:20260301\r\n"),
               (Lines{"SUMMARY:Call the plumber", "DUE:20260301"}));
     EXPECT_EQ(ics_logical_lines("A:1\n\tmore\n b"), (Lines{"A:1moreb"}));
+    EXPECT_EQ(ics_logical_lines("A:1\n x\nB:2\n y\n z\nC:3\n"), (Lines{"A:1x", "B:2yz", "C:3"}));
     // Every carriage return at the end goes; an empty line starts a new one.
     EXPECT_EQ(ics_logical_lines("A:1\r\r\n\n x\nB:2"), (Lines{"A:1", "x", "B:2"}));
     // A continuation with nothing before it starts a line, blank included.

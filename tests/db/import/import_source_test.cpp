@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "db/import/ical_reader.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zq {
@@ -67,22 +68,23 @@ TEST(ImportText, RefusesAFileHoldingANulByte) {
         EXPECT_EQ(read.error().message(), "could not read " + path);
         EXPECT_EQ(read.error().causes(), std::vector<std::string>{"file holds a NUL byte"});
     }
-    auto lines = read_import_ics_lines(path);
-    ASSERT_FALSE(lines.ok());
-    EXPECT_EQ(lines.error().causes(), std::vector<std::string>{"file holds a NUL byte"});
+    auto calendar = read_import_ics_text(path);
+    ASSERT_FALSE(calendar.ok());
+    EXPECT_EQ(calendar.error().causes(), std::vector<std::string>{"file holds a NUL byte"});
 }
 
-TEST(ImportIcsLines, ChecksUtf8AfterUnfolding) {
+TEST(ImportIcsText, ChecksUtf8AfterUnfolding) {
     TempDir dir;
     const std::string folded = dir.file("folded.ics");
     write_file(folded, "\xEF\xBB\xBFSUMMARY:caf\xC3\r\n \xA9\r\n");
-    auto lines = read_import_ics_lines(folded);
-    ASSERT_TRUE(lines.ok()) << lines.error().report();
-    EXPECT_EQ(*lines, std::vector<std::string>{"SUMMARY:caf\u00e9"});
+    auto text = read_import_ics_text(folded);
+    ASSERT_TRUE(text.ok()) << text.error().report();
+    EXPECT_EQ(*text, "SUMMARY:caf\xC3\r\n \xA9\r\n");
+    EXPECT_EQ(ics_logical_lines(*text), std::vector<std::string>{"SUMMARY:caf\u00e9"});
 
     const std::string broken = dir.file("broken.ics");
     write_file(broken, "SUMMARY:caf\xC3\r\nX:\xA9\r\n");
-    auto refused = read_import_ics_lines(broken);
+    auto refused = read_import_ics_text(broken);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message(), "could not read " + broken);
     EXPECT_EQ(refused.error().causes(),

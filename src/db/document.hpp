@@ -239,6 +239,9 @@ public:
     // excludes a category the item has, or assigns one it lacks (clearing its
     // exclusive siblings); then runs the rules on the item.
     Status toggle_assignment(std::int64_t item_id, std::int64_t category_id);
+    // The same with the rules run at `now`.
+    Status toggle_assignment(std::int64_t item_id, std::int64_t category_id,
+                             const OffsetDateTime& now);
     // The items this item waits for, in no particular order.
     Result<std::vector<std::int64_t>> prerequisite_ids(std::int64_t item_id);
     // Adds or removes the link; refuses an item waiting for itself and a link

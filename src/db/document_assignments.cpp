@@ -99,8 +99,13 @@ Status write_assignment_toggle(sql::Connection& connection, std::int64_t item_id
 }
 
 Status Document::toggle_assignment(std::int64_t item_id, std::int64_t category_id) {
+    return toggle_assignment(item_id, category_id, local_now());
+}
+
+Status Document::toggle_assignment(std::int64_t item_id, std::int64_t category_id,
+                                   const OffsetDateTime& now) {
     ZQ_TRY_STATUS(write_assignment_toggle(connection_, item_id, category_id));
-    return apply_rules(item_id);
+    return apply_rules(item_id, now);
 }
 
 }  // namespace zq

@@ -179,7 +179,7 @@ TEST_F(ItemEdit, ValueWithoutANumericCategoryFailsAfterTheFieldsAreCommitted) {
 
 // The time passed in stamps every write and is the "now" the rules run at: a
 // rule "due within a day" holds by that time, a date far from the machine's
-// clock, on capture, on an edit and on completion.
+// clock, on capture, on an edit, on completion and on an assignment toggle.
 TEST(ItemEditAtAGivenTime, StampsAndRulesFollowTheTimePassedIn) {
     ScratchDocument document;
     document.exec("INSERT INTO categories(name) VALUES('Soon')");
@@ -208,6 +208,12 @@ TEST(ItemEditAtAGivenTime, StampsAndRulesFollowTheTimePassedIn) {
     EXPECT_TRUE(document.has_assignment(*completed, "Soon", "conditional"));
     EXPECT_EQ(document.text_of("SELECT done_at FROM items WHERE id=?1", *completed),
               format_rfc3339(later));
+
+    auto toggled = document->add_item("book the movers 2031-03-10 9am", now);
+    ASSERT_TRUE(toggled.ok());
+    EXPECT_FALSE(document.has_assignment(*toggled, "Soon", "conditional"));
+    ASSERT_TRUE(document->toggle_assignment(*toggled, document.category_id("Calls"), later).ok());
+    EXPECT_TRUE(document.has_assignment(*toggled, "Soon", "conditional"));
 }
 }  // namespace
 }  // namespace zq

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zq {
@@ -81,6 +82,23 @@ public:
     CategoryList(std::shared_ptr<const void> owner, const Category* const* entries,
                  std::size_t count)
         : owner_(std::move(owner)), entries_(entries), size_(count) {}
+
+    // A list moved from is empty, as a vector is.
+    CategoryList(CategoryList&& other) noexcept
+        : owner_(std::move(other.owner_)),
+          entries_(std::exchange(other.entries_, nullptr)),
+          size_(std::exchange(other.size_, 0)) {}
+    CategoryList& operator=(CategoryList&& other) noexcept {
+        if (this != &other) {
+            owner_ = std::move(other.owner_);
+            entries_ = std::exchange(other.entries_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+        }
+        return *this;
+    }
+    CategoryList(const CategoryList&) = default;
+    CategoryList& operator=(const CategoryList&) = default;
+    ~CategoryList() = default;
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

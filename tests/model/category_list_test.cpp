@@ -41,6 +41,12 @@ TEST(CategoryList, ReadsAndComparesLikeAVectorOfItsRecords) {
     EXPECT_TRUE(std::any_of(pushed.begin(), pushed.end(),
                             [](const Category& category) { return category.id == 2; }));
 
+    CategoryList moved = pushed;
+    const CategoryList taken = std::move(moved);
+    EXPECT_EQ(taken, pushed);
+    EXPECT_TRUE(moved.empty());  // NOLINT: a list moved from is empty
+    EXPECT_EQ(moved.begin(), moved.end());
+
     pushed.push_back(named(3, "Home"));
     EXPECT_NE(built, pushed);
     pushed.clear();

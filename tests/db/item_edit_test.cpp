@@ -185,35 +185,37 @@ TEST(ItemEditAtAGivenTime, StampsAndRulesFollowTheTimePassedIn) {
     document.exec("INSERT INTO categories(name) VALUES('Soon')");
     ASSERT_TRUE(document->save_category_rules(document.category_id("Soon"), "due 1", "").ok());
     const OffsetDateTime now = *parse_rfc3339("2031-03-01T10:00:00+00:00");
+    const OffsetDateTime later = *parse_rfc3339("2031-03-09T10:00:00+00:00");
+    auto capture = [&](const char* text) {
+        auto id = document->add_item(text, now);
+        EXPECT_TRUE(id.ok()) << text;
+        return id.ok() ? *id : 0;
+    };
+    auto soon = [&](std::int64_t id) { return document.has_assignment(id, "Soon", "conditional"); };
 
-    auto captured = document->add_item("call the bank 2031-03-02 9am", now);
-    ASSERT_TRUE(captured.ok());
-    EXPECT_TRUE(document.has_assignment(*captured, "Soon", "conditional"));
+    EXPECT_TRUE(soon(capture("call the bank 2031-03-02 9am")));
 
-    auto edited = document->add_item("pay rent", now);
-    ASSERT_TRUE(edited.ok());
-    EXPECT_FALSE(document.has_assignment(*edited, "Soon", "conditional"));
+    const std::int64_t edited = capture("pay rent");
+    EXPECT_FALSE(soon(edited));
     ItemPatch patch;
     patch.when = ClearableChange<std::string>::set("2031-03-02T09:00:00+00:00");
-    ASSERT_TRUE(document->update_item(*edited, patch, now).ok());
-    EXPECT_TRUE(document.has_assignment(*edited, "Soon", "conditional"));
-    EXPECT_EQ(document.text_of("SELECT updated_at FROM items WHERE id=?1", *edited),
+    ASSERT_TRUE(document->update_item(edited, patch, now).ok());
+    EXPECT_TRUE(soon(edited));
+    EXPECT_EQ(document.text_of("SELECT updated_at FROM items WHERE id=?1", edited),
               format_rfc3339(now));
 
-    auto completed = document->add_item("renew the lease 2031-03-10 9am", now);
-    ASSERT_TRUE(completed.ok());
-    EXPECT_FALSE(document.has_assignment(*completed, "Soon", "conditional"));
-    const OffsetDateTime later = *parse_rfc3339("2031-03-09T10:00:00+00:00");
-    ASSERT_TRUE(document->toggle_done({*completed}, later).ok());
-    EXPECT_TRUE(document.has_assignment(*completed, "Soon", "conditional"));
-    EXPECT_EQ(document.text_of("SELECT done_at FROM items WHERE id=?1", *completed),
+    const std::int64_t completed = capture("renew the lease 2031-03-10 9am");
+    EXPECT_FALSE(soon(completed));
+    ASSERT_TRUE(document->toggle_done({completed}, later).ok());
+    EXPECT_TRUE(soon(completed));
+    EXPECT_EQ(document.text_of("SELECT done_at FROM items WHERE id=?1", completed),
               format_rfc3339(later));
 
-    auto toggled = document->add_item("book the movers 2031-03-10 9am", now);
-    ASSERT_TRUE(toggled.ok());
-    EXPECT_FALSE(document.has_assignment(*toggled, "Soon", "conditional"));
-    ASSERT_TRUE(document->toggle_assignment(*toggled, document.category_id("Calls"), later).ok());
-    EXPECT_TRUE(document.has_assignment(*toggled, "Soon", "conditional"));
+    const std::int64_t toggled = capture("book the movers 2031-03-10 9am");
+    EXPECT_FALSE(soon(toggled));
+    ASSERT_TRUE(document->toggle_assignment(toggled, document.category_id("Calls"), later).ok());
+    EXPECT_TRUE(soon(toggled));
 }
+
 }  // namespace
 }  // namespace zq

@@ -112,8 +112,8 @@ App& app_of(const benchmark::State& state) {
 void BM_ListAllItems(benchmark::State& state) {
     App& app = app_of(state);
     for (auto _ : state) {
-        auto items = app.document.list_view_items(app.views[0], "", app.clock().now());
-        check(items.ok() ? success() : Status(items.error()));
+        auto items =
+            bench::checked(app.document.list_view_items(app.views[0], "", app.clock().now()));
         benchmark::DoNotOptimize(items);
     }
 }
@@ -122,8 +122,8 @@ void BM_ListAllItemsAndTasks(benchmark::State& state) {
     App& app = app_of(state);
     for (auto _ : state) {
         for (std::size_t view : {std::size_t{0}, std::size_t{1}}) {
-            auto items = app.document.list_view_items(app.views[view], "", app.clock().now());
-            check(items.ok() ? success() : Status(items.error()));
+            auto items = bench::checked(
+                app.document.list_view_items(app.views[view], "", app.clock().now()));
             benchmark::DoNotOptimize(items);
         }
     }

@@ -134,11 +134,10 @@ BENCHMARK(BM_UtilitiesWholeDocument)
 // live item, without the scope's ids and the listing that follows.
 void BM_ExecuteRulesOnly(benchmark::State& state) {
     App& app = *session_of(static_cast<int>(state.range(0))).app;
-    auto ids = app.document.live_item_ids();
-    check(ids.ok() ? success() : Status(ids.error()));
+    const auto ids = bench::checked(app.document.live_item_ids());
     for (auto _ : state) {
-        auto run = app.document.execute_rules(*ids, app.clock().now());
-        check(run.ok() ? success() : Status(run.error()));
+        auto run = bench::checked(app.document.execute_rules(ids, app.clock().now()));
+        benchmark::DoNotOptimize(run);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -50,23 +50,7 @@ struct LargeDocument {
             return std::uniform_int_distribution<int>(0, size - 1)(random);
         };
         check(connection.execute("BEGIN"));
-        for (int index = 0; index < 40; ++index) {
-            auto insert = checked(connection.prepare(
-                "INSERT INTO categories(name,parent_id,kind) VALUES(?1,(SELECT id FROM categories "
-                "ORDER BY random() LIMIT 1),?2)"));
-            insert.bind_all("Bench " + std::to_string(index),
-                            index % 4 == 0 ? "numeric" : "standard");
-            check(insert.run());
-        }
-        std::vector<std::int64_t> categories;
-        std::vector<bool> numeric;
-        {
-            auto select = checked(connection.prepare("SELECT id,kind='numeric' FROM categories"));
-            while (checked(select.step())) {
-                categories.push_back(checked(select.column_int64(0)));
-                numeric.push_back(checked(select.column_bool(1)));
-            }
-        }
+        const auto [categories, numeric] = bench::add_bench_categories(connection, 40);
         const std::string now = "2024-06-01T09:00:00+00:00";
         for (int index = 0; index < item_count; ++index) {
             auto insert = checked(connection.prepare(

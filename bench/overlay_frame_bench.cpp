@@ -76,6 +76,7 @@ BenchSession& session() {
     return *built;
 }
 
+// The overlay alone.
 void draw_frame(tui::HeadlessScreen& screen, App& app, ui::OverlayCache& cache) {
     screen.draw([&](tui::Frame& frame) {
         ui::draw_overlays(frame, app, theme_palette(app.preferences.theme), cache);
@@ -83,7 +84,7 @@ void draw_frame(tui::HeadlessScreen& screen, App& app, ui::OverlayCache& cache) 
 }
 
 // The whole frame: the main screen over the 100,000 listed items, then the overlay.
-void draw_whole_frame(tui::HeadlessScreen& screen, App& app, ui::ScreenCache& cache) {
+void draw_frame(tui::HeadlessScreen& screen, App& app, ui::ScreenCache& cache) {
     screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); });
 }
 
@@ -100,16 +101,24 @@ void open_picker(App& app) {
     app.mode = std::move(picker);
 }
 
-void BM_ViewFormFrame(benchmark::State& state) {
+// Opens the screen, draws it once (the view form's first frame counts the
+// matches), then times a frame per iteration: the overlay alone with an
+// `ui::OverlayCache`, the whole frame with an `ui::ScreenCache`.
+template <typename Cache>
+void time_frames(benchmark::State& state, void (*open)(App&)) {
     App& app = *session().app;
-    open_view_form(app);
+    open(app);
     tui::HeadlessScreen screen(80, 24);
-    ui::OverlayCache cache;
-    draw_frame(screen, app, cache);  // the first frame counts the matches
+    Cache cache;
+    draw_frame(screen, app, cache);
     for (auto _ : state) {
         draw_frame(screen, app, cache);
         benchmark::DoNotOptimize(screen.last_output());
     }
+}
+
+void BM_ViewFormFrame(benchmark::State& state) {
+    time_frames<ui::OverlayCache>(state, open_view_form);
 }
 
 void BM_ViewFormFrameWithNewFilter(benchmark::State& state) {
@@ -127,38 +136,15 @@ void BM_ViewFormFrameWithNewFilter(benchmark::State& state) {
 }
 
 void BM_PrerequisitePickerFrame(benchmark::State& state) {
-    App& app = *session().app;
-    open_picker(app);
-    tui::HeadlessScreen screen(80, 24);
-    ui::OverlayCache cache;
-    for (auto _ : state) {
-        draw_frame(screen, app, cache);
-        benchmark::DoNotOptimize(screen.last_output());
-    }
+    time_frames<ui::OverlayCache>(state, open_picker);
 }
 
 void BM_ViewFormWholeFrame(benchmark::State& state) {
-    App& app = *session().app;
-    open_view_form(app);
-    tui::HeadlessScreen screen(80, 24);
-    ui::ScreenCache cache;
-    draw_whole_frame(screen, app, cache);
-    for (auto _ : state) {
-        draw_whole_frame(screen, app, cache);
-        benchmark::DoNotOptimize(screen.last_output());
-    }
+    time_frames<ui::ScreenCache>(state, open_view_form);
 }
 
 void BM_PrerequisitePickerWholeFrame(benchmark::State& state) {
-    App& app = *session().app;
-    open_picker(app);
-    tui::HeadlessScreen screen(80, 24);
-    ui::ScreenCache cache;
-    draw_whole_frame(screen, app, cache);
-    for (auto _ : state) {
-        draw_whole_frame(screen, app, cache);
-        benchmark::DoNotOptimize(screen.last_output());
-    }
+    time_frames<ui::ScreenCache>(state, open_picker);
 }
 
 BENCHMARK(BM_ViewFormFrame)->Unit(benchmark::kMillisecond);

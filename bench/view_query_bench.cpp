@@ -48,26 +48,7 @@ std::unique_ptr<BenchDocument> build_document(int item_count) {
     std::mt19937 random(42);
     auto pick = [&](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
     check(connection.execute("BEGIN"));
-    // Forty more categories under the defaults, some numeric.
-    for (int index = 0; index < 40; ++index) {
-        auto insert = connection.prepare(
-            "INSERT INTO categories(name,parent_id,kind) VALUES(?1,(SELECT id FROM categories "
-            "ORDER BY random() LIMIT 1),?2)");
-        if (!insert.ok()) throw std::runtime_error(insert.error().chain_text());
-        insert->bind_all("Bench " + std::to_string(index), index % 4 == 0 ? "numeric" : "standard");
-        check(insert->run());
-    }
-    std::vector<std::int64_t> categories;
-    std::vector<bool> numeric;
-    {
-        auto select = connection.prepare("SELECT id,kind='numeric' FROM categories");
-        for (;;) {
-            auto row = select->step();
-            if (!*row) break;
-            categories.push_back(*select->column_int64(0));
-            numeric.push_back(*select->column_bool(1));
-        }
-    }
+    const auto [categories, numeric] = bench::add_bench_categories(connection, 40);
     const std::string now = "2024-06-01T09:00:00+00:00";
     for (int index = 0; index < item_count; ++index) {
         auto insert = connection.prepare(

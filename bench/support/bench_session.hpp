@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/app.hpp"
 #include "db/document.hpp"
@@ -50,6 +51,31 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The ids of every category and whether each is numeric, after adding `count`
+// categories "Bench 0", "Bench 1", ... (every fourth numeric), each under a
+// category picked at random; inside the caller's transaction.
+struct BenchCategories {
+    std::vector<std::int64_t> ids;
+    std::vector<bool> numeric;
+};
+
+inline BenchCategories add_bench_categories(sql::Connection& connection, int count) {
+    for (int index = 0; index < count; ++index) {
+        auto insert = checked(connection.prepare(
+            "INSERT INTO categories(name,parent_id,kind) VALUES(?1,(SELECT id FROM categories "
+            "ORDER BY random() LIMIT 1),?2)"));
+        insert.bind_all("Bench " + std::to_string(index), index % 4 == 0 ? "numeric" : "standard");
+        check(insert.run());
+    }
+    BenchCategories categories;
+    auto select = checked(connection.prepare("SELECT id,kind='numeric' FROM categories"));
+    while (checked(select.step())) {
+        categories.ids.push_back(checked(select.column_int64(0)));
+        categories.numeric.push_back(checked(select.column_bool(1)));
+    }
+    return categories;
+}
 
 // Opens the folder's document, lets `fill` write its rows, and starts a session.
 inline App start_session(const BenchFolder& folder, const std::function<void(Document&)>& fill) {

@@ -24,18 +24,18 @@ namespace {
 constexpr std::int64_t kWholeTableShare = 4;
 
 // The listed items by id, to place each row read. When the ids are dense
-// (all between 0 and `largest_id`, and that range a few times the size of the
-// list) a table indexed by id answers at once; otherwise the ids are kept
+// (all between 0 and `largest_id`, and the whole tables are read because that
+// range is at most a few times the size of the list) a table indexed by id
+// answers at once; otherwise the ids are kept
 // sorted, and rows that come in id order are placed by walking forward,
 // others by a binary search.
 class Positions {
 public:
-    Positions(const std::vector<Item>& items, std::int64_t largest_id) {
-        const bool dense =
-            largest_id >= 0 &&
-            largest_id <= static_cast<std::int64_t>(items.size()) * kWholeTableShare &&
-            std::all_of(items.begin(), items.end(),
-                        [&](const Item& item) { return item.id >= 0 && item.id <= largest_id; });
+    Positions(const std::vector<Item>& items, bool whole_tables, std::int64_t largest_id) {
+        const bool dense = whole_tables && largest_id >= 0 &&
+                           std::all_of(items.begin(), items.end(), [&](const Item& item) {
+                               return item.id >= 0 && item.id <= largest_id;
+                           });
         if (dense) {
             by_dense_id_.assign(static_cast<std::size_t>(largest_id) + 1, kNotListed);
             for (std::size_t index = 0; index < items.size(); ++index) {
@@ -284,7 +284,7 @@ Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
     // Moving the table keeps its records where they are; the items point into it.
     ZQ_TRY(listed->table, read_category_table(connection));
     ZQ_TRY(RowSource source, choose_row_source(connection, items));
-    Positions positions(items, source.largest_id);
+    Positions positions(items, source.whole_tables, source.largest_id);
 
     std::optional<Error> category_failure;
     ZQ_TRY_STATUS(
@@ -295,10 +295,7 @@ Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
     if (category_failure) return std::move(*category_failure);
 
     // The others keep their own stored number.
-    for (std::size_t position : with_values) {
-        Item& item = items[position];
-        attach_item_details(item, std::move(item.categories), std::move(item.values));
-    }
+    for (std::size_t position : with_values) take_value_from_values(items[position]);
     return success();
 }
 

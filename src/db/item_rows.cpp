@@ -61,15 +61,19 @@ Result<std::int64_t> read_id_row(const sql::Statement& row) {
     return row.column_int64(0);
 }
 
-void attach_item_details(Item& item, CategoryList categories, std::vector<ItemValue> values) {
-    for (const auto& value : values) {
+void take_value_from_values(Item& item) {
+    for (const auto& value : item.values) {
         if (value.numeric) {
             item.value = value.numeric;
-            break;
+            return;
         }
     }
+}
+
+void attach_item_details(Item& item, CategoryList categories, std::vector<ItemValue> values) {
     item.categories = std::move(categories);
     item.values = std::move(values);
+    take_value_from_values(item);
 }
 
 }  // namespace zq

@@ -42,5 +42,7 @@ Result<std::int64_t> read_id_row(const sql::Statement& row);
 // values. `value` becomes the number of the first value that holds one (whether or
 // not its category counts); without one the item keeps its own stored number.
 void attach_item_details(Item& item, CategoryList categories, std::vector<ItemValue> values);
+// The `value` part of it, for an item whose values are in place already.
+void take_value_from_values(Item& item);
 
 }  // namespace zq

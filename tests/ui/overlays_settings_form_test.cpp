@@ -2,7 +2,8 @@
 // lines, and the live preview with its cache.
 #include <gtest/gtest.h>
 
-#include "filter/filter_parser.hpp"
+#include <algorithm>
+
 #include "support/app_fixture.hpp"
 #include "ui/overlay_screen.hpp"
 #include "ui/overlays.hpp"
@@ -23,6 +24,93 @@ std::string row(const std::string& marker, const std::string& label, const std::
 }
 
 const std::string kFooter = "Space opens choices · Tab fields · Enter save · Esc back";
+
+TEST(SettingsFormOverlay, EachKindShowsItsTitleDisplayLabelsHintAndStatus) {
+    struct Case {
+        SettingsFormKind kind;
+        std::string title;
+        std::vector<std::string> labels;
+        std::vector<std::size_t> choice_rows;  // rows marked "▾"
+        std::string hint;
+        std::string status;  // empty: "File: " and the preferences path
+    };
+    const Case cases[] = {
+        {SettingsFormKind::Category,
+         "Category Definition",
+         {"Name", "Parent category", "Kind", "Match phrases (comma separated)",
+          "Mutually exclusive (yes/no)", "Rule condition", "Rule action"},
+         {},
+         "Condition files live; action fires on entry (numeric:Hours=7.5)",
+         "Preview: 0 existing item(s) match"},
+        {SettingsFormKind::View,
+         "Live View Definition",
+         {"Name", "Kind", "Filter value", "Boolean filter", "Sort key", "Show done (yes/no)",
+          "Columns (numeric[Hours]:width:heading:aggregate:…)", "Sections (heading|filter; …)"},
+         {},
+         "Filters: category=Work and (open or priority<=2)",
+         "Preview: 0 existing item(s) match"},
+        {SettingsFormKind::Preferences,
+         "Preferences  (~/.config/zelvor-quandrel/preferences.toml)",
+         {"Theme", "Show command bar (yes/no)", "Show rule info (yes/no)",
+          "Show return markers (yes/no)", "Item marker (one character)", "Autosave minutes (0-60)",
+          "Confirm destructive actions", "Date format (iso/us/european/long)",
+          "24-hour clock (yes/no)", "Decimal separator", "Thousands separator"},
+         {0, 1, 2, 3, 6, 7, 8},
+         "Application-wide settings are stored as TOML in your home directory.",
+         ""},
+        {SettingsFormKind::DocumentSettings,
+         "Document Settings  (stored inside this .qdrl)",
+         {"Description", "Backup on open (yes/no)",
+          "Trash (on-demand/on-close/end-of-day/immediate)", "Completed items (keep/trash)",
+          "Automatic filing (yes/no)", "Numeric date order (ymd/mdy/dmy)",
+          "Week starts (monday/sunday)", "Default time (HH:MM)", "Morning time (HH:MM)",
+          "Afternoon time (HH:MM)", "Evening time (HH:MM)", "Note tab width (1-16)",
+          "Report headers and footers (yes/no)"},
+         {1, 2, 3, 4, 5, 6, 12},
+         "These settings travel with the SQLite document.",
+         "Document preferences are saved transactionally"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        AppFixture fixture;
+        App& app = fixture.start();
+        switch (c.kind) {
+            case SettingsFormKind::Category:
+                app.open_category_form(nullptr);
+                break;
+            case SettingsFormKind::View:
+                app.open_view_form(nullptr);
+                break;
+            case SettingsFormKind::Preferences:
+                app.open_preferences_form();
+                break;
+            case SettingsFormKind::DocumentSettings:
+                app.open_document_settings_form();
+                break;
+        }
+        ASSERT_EQ(app.mode.get_if<Mode::SettingsForm>()->form.kind, c.kind);
+        OverlayScreen screen(120, 30);
+        screen.draw(app);
+
+        const auto height = static_cast<std::uint16_t>(c.labels.size() + 6);
+        const tui::Rect area{5, static_cast<std::uint16_t>((30 - height) / 2), 110, height};
+        const std::vector<std::string> shown = screen.region(area);
+        EXPECT_TRUE(shown.front().starts_with("┌ " + c.title + " ─")) << shown.front();
+        for (std::size_t k = 0; k < c.labels.size(); ++k) {
+            const bool choices =
+                std::find(c.choice_rows.begin(), c.choice_rows.end(), k) != c.choice_rows.end();
+            const std::string start = "│" + row(choices ? "▾" : " ", c.labels[k], "");
+            EXPECT_TRUE(shown[k + 1].starts_with(start)) << shown[k + 1];
+        }
+        const std::vector<std::string> tail(shown.end() - 5, shown.end() - 1);
+        const std::string status =
+            c.status.empty() ? "File: " + app.preferences_path.string() : c.status;
+        EXPECT_EQ(tail, (std::vector<std::string>{"│" + testing_support::fit("", 108) + "│",
+                                                  "│" + testing_support::fit(c.hint, 108) + "│",
+                                                  "│" + testing_support::fit(status, 108) + "│",
+                                                  "│" + testing_support::fit(kFooter, 108) + "│"}));
+    }
+}
 
 TEST(SettingsFormOverlay, CategoryFormShowsDisplayLabelsAndThePreviewCount) {
     AppFixture fixture;
@@ -68,8 +156,6 @@ TEST(SettingsFormOverlay, ViewFormPreviewShowsTheFilterErrorMessageOnly) {
     OverlayScreen screen(120, 30);
     screen.draw(app);
 
-    const auto parsed = parse_filter("priority<=");
-    ASSERT_FALSE(parsed.ok());
     const std::vector<std::string> rows = screen.region({6, 9, 108, 12});
     EXPECT_EQ(rows[0], testing_support::fit(row(" ", "Name", ""), 108));
     EXPECT_EQ(rows[6], testing_support::fit(
@@ -79,7 +165,7 @@ TEST(SettingsFormOverlay, ViewFormPreviewShowsTheFilterErrorMessageOnly) {
                            108));
     EXPECT_EQ(rows[9],
               testing_support::fit("Filters: category=Work and (open or priority<=2)", 108));
-    EXPECT_EQ(rows[10], testing_support::fit("Preview error: " + parsed.error().message(), 108));
+    EXPECT_EQ(rows[10], testing_support::fit("Preview error: expected a value", 108));
     EXPECT_EQ(rows[11], testing_support::fit(kFooter, 108));
 
     // Clearing the filter counts every live item.

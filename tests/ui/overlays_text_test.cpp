@@ -30,6 +30,23 @@ const std::vector<std::string> kHelpLines{
     "Press any key to close.",
 };
 
+const std::vector<std::string> kMenuLines{
+    " n  New item",
+    " s  Save / checkpoint",
+    " h  Help",
+    " r  Prerequisites",
+    " p  Preferences (user TOML)",
+    " d  Document settings (.qdrl)",
+    " x  Macro Manager (Ctrl-G)",
+    " u  Utilities Execute conditions/actions",
+    " f  Inspect rule conflicts",
+    " b  Back up document now",
+    " t  Empty Trash permanently",
+    " q  Quit",
+    "",
+    " Esc closes the menu",
+};
+
 TEST(HelpOverlay, Is74By15AtColumn3Row4OnAn80By24Frame) {
     AppFixture fixture;
     App& app = fixture.start();
@@ -74,9 +91,8 @@ TEST(TextOverlays, ShowTheirTitlesAndLines) {
         std::string title;
         std::vector<std::string> lines;
     };
-    std::vector<std::string> menu(ui::menu_lines().begin(), ui::menu_lines().end());
     const Case cases[] = {
-        {"menu", Mode::Menu{}, 64, 17, " Zelvor Quandrel Menu ", menu},
+        {"menu", Mode::Menu{}, 64, 17, " Zelvor Quandrel Menu ", kMenuLines},
         {"confirm",
          Mode::Confirm{"Delete view Inbox?", ConfirmAction{ConfirmAction::EmptyTrash{}}},
          66,
@@ -113,10 +129,8 @@ TEST(TextOverlays, ShowTheirTitlesAndLines) {
 }
 
 TEST(TextOverlays, MenuHasFourteenLines) {
-    ASSERT_EQ(ui::menu_lines().size(), 14u);
-    EXPECT_EQ(ui::menu_lines().front(), " n  New item");
-    EXPECT_EQ(ui::menu_lines()[7], " u  Utilities Execute conditions/actions");
-    EXPECT_EQ(ui::menu_lines().back(), " Esc closes the menu");
+    EXPECT_EQ(std::vector<std::string>(ui::menu_lines().begin(), ui::menu_lines().end()),
+              kMenuLines);
 }
 
 TEST(MacroBoxOverlay, WrapsTheMessageAtWordsAndShowsLineFeedsAsBlanks) {

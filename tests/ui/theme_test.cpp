@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/app_fixture.hpp"
+#include "tui/screen.hpp"
+#include "ui/draw_screen.hpp"
+
 namespace zq {
 namespace {
 
@@ -88,10 +92,54 @@ TEST(ThemeStyles, APlainStyleKeepsABoldCellBold) {
 }
 
 TEST(ThemeStyles, FixedColoursAreTheTerminalsNamedOnes) {
-    EXPECT_EQ(fixed_colors::kFrameBackground, Color(NamedColor::Black));
-    EXPECT_EQ(fixed_colors::kBarText, Color(NamedColor::White));
-    EXPECT_EQ(fixed_colors::kDoneText, Color(NamedColor::DarkGray));
-    EXPECT_EQ(fixed_colors::kSelectedLabel, Color(NamedColor::Yellow));
+    // Drawn where each fixed colour shows, under every theme: the same named colour.
+    for (const char* theme :
+         {"classic", "mono", "amber", "greenscreen", "nord", "catppuccin-mocha"}) {
+        SCOPED_TRACE(theme);
+        testing_support::AppFixture fixture;
+        fixture.add_item("Open one");
+        const std::int64_t done = fixture.add_item("Done one");
+        ASSERT_TRUE(fixture.document().toggle_done({done}, fixture.clock().now).ok());
+        App& app = fixture.start();
+        app.preferences.theme = theme;
+        tui::HeadlessScreen screen(80, 24);
+        ui::ScreenCache cache;
+        auto draw = [&] {
+            screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); });
+        };
+        auto fg = [&](std::uint16_t x, std::uint16_t y) { return screen.cell(x, y).style.fg; };
+        auto bg = [&](std::uint16_t x, std::uint16_t y) { return screen.cell(x, y).style.bg; };
+
+        draw();
+        ASSERT_NE(screen.lines()[5].find("Done one"), std::string::npos) << screen.lines()[5];
+        EXPECT_EQ(fg(0, 0), Color(NamedColor::White));     // title bar
+        EXPECT_EQ(bg(1, 2), Color(NamedColor::White));     // the selected tab
+        EXPECT_EQ(fg(13, 2), Color(NamedColor::White));    // another tab
+        EXPECT_EQ(fg(4, 5), Color(NamedColor::DarkGray));  // a done row
+        EXPECT_EQ(fg(40, 23), Color(NamedColor::White));   // function-key tiles
+
+        // Without the command bar the band of the tiles is the bare frame.
+        app.preferences.show_command_bar = false;
+        draw();
+        EXPECT_EQ(bg(3, 23), Color(NamedColor::Black));
+        app.preferences.show_command_bar = true;
+
+        app.mode = Mode::Help{};
+        draw();
+        EXPECT_EQ(fg(4, 7), Color(NamedColor::White));  // popup content
+
+        app.mode = Mode::Editor{EditorPurpose{EditorPurpose::NewItem{}}, "New item", EditBuffer(""),
+                                false};
+        draw();
+        ASSERT_NE(screen.lines()[9].find("Type here…"), std::string::npos);
+        EXPECT_EQ(fg(2, 9), Color(NamedColor::DarkGray));  // the placeholder
+
+        app.mode = Mode::ItemForm{done, {"3", "", "", ""}, 1};
+        draw();
+        ASSERT_NE(screen.lines()[7].find("When (phrase or RFC3339)"), std::string::npos);
+        EXPECT_EQ(fg(2, 7), Color(NamedColor::Yellow));  // the selected field's label
+        EXPECT_NE(fg(2, 5), Color(NamedColor::Yellow));
+    }
 }
 
 }  // namespace

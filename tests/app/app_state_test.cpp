@@ -102,13 +102,35 @@ TEST(AppCreate, ARuleThatFailsShowsOnTheStatusLineAndTheSessionStarts) {
 
 TEST(AppCreate, InvalidPreferencesFailTheStart) {
     AppFixture fixture;
-    std::filesystem::create_directories(fixture.dir().path() / ".config" / "zelvor-quandrel");
-    std::ofstream(fixture.dir().path() / ".config" / "zelvor-quandrel" / "preferences.toml")
-        << "colour = \"red\"\n";
-    Document document = std::move(*Document::open(fixture.path() + ".other"));
-    auto created = App::create(std::move(document), "x", fixture.session_clock());
+    const std::int64_t item = fixture.add_item("Call the bank");
+    // A rule the start would run: it files the item under Projects and raises it.
+    exec(fixture.document(),
+         "INSERT INTO category_rules(category_id, condition_expr, action_kind, action_value) "
+         "SELECT id, 'text=bank', 'priority', '1' FROM categories WHERE name = 'Projects'");
+    const auto folder = fixture.dir().path() / ".config" / "zelvor-quandrel";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "preferences.toml") << "colour = \"red\"\n";
+
+    auto created =
+        App::create(std::move(fixture.document()), fixture.path(), fixture.session_clock());
     ASSERT_FALSE(created.ok());
-    EXPECT_FALSE(created.error().message().empty());
+    EXPECT_EQ(created.error().message(),
+              "invalid TOML in " + (folder / "preferences.toml").string());
+    ASSERT_FALSE(created.error().causes().empty());
+    EXPECT_NE(created.error().causes().front().find("colour"), std::string::npos)
+        << created.error().chain_text();
+
+    // The rules did not run: no filing, no action.
+    auto reopened = Document::open(fixture.path());
+    ASSERT_TRUE(reopened.ok()) << reopened.error().chain_text();
+    auto loaded = reopened->load_item(item);
+    ASSERT_TRUE(loaded.ok() && loaded->has_value());
+    EXPECT_EQ((*loaded)->priority, 3);
+    auto conditional = reopened->connection().prepare(
+        "SELECT COUNT(*) FROM item_categories WHERE assignment = 'conditional'");
+    ASSERT_TRUE(conditional.ok());
+    ASSERT_TRUE(conditional->step_row().ok());
+    EXPECT_EQ(*conditional->column_int64(0), 0);
 }
 
 // ---- App::reload ----

@@ -165,7 +165,9 @@ TEST_F(ItemFormKeys, ARecurrenceTheDocumentRefusesEndsTheSession) {
     press(app, key(KeyCode::Up));
     type(app, "every blue moon");
     const Error error = press_failing(app, key(KeyCode::Enter));
-    EXPECT_FALSE(error.message().empty());
+    EXPECT_EQ(error.chain_text(),
+              "recurrence must be daily, weekdays, weekly, monthly, yearly, or 'every N "
+              "days/weeks/months/years'");
     // The update is one transaction: the when date went with the refused rule.
     EXPECT_EQ(stored().recurrence, "");
     EXPECT_FALSE(stored().when.has_value());

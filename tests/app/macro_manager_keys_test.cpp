@@ -125,14 +125,37 @@ TEST_F(MacroManagerKeys, TheSelectionStopsAtBothEnds) {
     EXPECT_EQ(app.macro_selection, 0u);
 }
 
-TEST_F(MacroManagerKeys, DeleteAndF4AskBeforeDeletingWhenConfirmationsAreOn) {
-    const std::int64_t id = add_macro("Weekly");
-    App& app = start();
-    for (const KeyPress& pressed : {key(KeyCode::Delete), fkey(4)}) {
-        app.mode = Mode::MacroManager{};
-        press(app, pressed);
-        EXPECT_EQ(app.mode, (Mode{Mode::Confirm{"Delete macro “Weekly”?",
-                                                ConfirmAction{ConfirmAction::DeleteMacro{id}}}}));
+TEST(MacroManagerDelete, DeleteAndF4AskOnlyWhenConfirmationsAreOn) {
+    for (bool confirm : {true, false}) {
+        for (const KeyPress& pressed : {key(KeyCode::Delete), fkey(4)}) {
+            SCOPED_TRACE(std::string(confirm ? "confirm " : "at once ") +
+                         (pressed == fkey(4) ? "F4" : "Delete"));
+            AppFixture fixture;
+            const auto id = fixture.document().save_macro(std::nullopt, "Weekly", "{weekly}x", "");
+            ASSERT_TRUE(fixture.document().save_macro(std::nullopt, "Daily", "{daily}x", "").ok());
+            ASSERT_TRUE(id.ok());
+            App& app = fixture.start();
+            app.preferences.confirm_destructive = confirm;
+            app.mode = Mode::MacroManager{};
+            for (app.macro_selection = 0; app.macros[app.macro_selection].name != "Weekly";)
+                ++app.macro_selection;
+            press(app, pressed);
+            if (confirm) {
+                EXPECT_EQ(app.mode,
+                          (Mode{Mode::Confirm{"Delete macro “Weekly”?",
+                                              ConfirmAction{ConfirmAction::DeleteMacro{*id}}}}));
+                EXPECT_EQ(app.macros.size(), 2u);
+            } else {
+                EXPECT_TRUE(app.mode.is<Mode::MacroManager>());
+                EXPECT_EQ(app.status, "Macro deleted");
+                ASSERT_EQ(app.macros.size(), 1u);
+                EXPECT_EQ(app.macros[0].name, "Daily");
+                EXPECT_EQ(app.macro_selection, 0u);
+                auto stored = app.document.list_macros();
+                ASSERT_TRUE(stored.ok());
+                EXPECT_EQ(stored->size(), 1u);
+            }
+        }
     }
 }
 

@@ -436,10 +436,11 @@ TEST_F(SettingsFormKeys, FailingDocumentSettingsWriteNoRow) {
         {6, "friday", "unsupported WeekStart \"friday\""},
         {11, "256", "note tab width must be a number: number too large to fit in target type"},
         {11, " 4", "note tab width must be a number: invalid digit found in string"},
-        {11, "0", nullptr},
-        {11, "17", nullptr},
-        {7, "25:00", nullptr},
-        {10, "6pm", nullptr},
+        {11, "0", "note tab width must be between 1 and 16"},
+        {11, "17", "note tab width must be between 1 and 16"},
+        {7, "25:00", "default time must use 24-hour HH:MM format: input is out of range"},
+        {10, "6pm",
+         "evening time must use 24-hour HH:MM format: input contains invalid characters"},
     };
     App& app = fixture.start();
     const DocumentSettings before = app.settings;
@@ -449,9 +450,7 @@ TEST_F(SettingsFormKeys, FailingDocumentSettingsWriteNoRow) {
         form_of(app).fields[0] = "Changed";
         form_of(app).fields[c.row] = c.text;
         const Error error = press_failing(app, key(KeyCode::Enter));
-        if (c.error) {
-            EXPECT_EQ(error.chain_text(), c.error) << "row " << c.row;
-        }
+        EXPECT_EQ(error.chain_text(), c.error) << "row " << c.row;
         EXPECT_EQ(meta_rows(app.document), rows_before) << "row " << c.row << " " << c.text;
         EXPECT_EQ(app.settings, before);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "support/app_fixture.hpp"
@@ -107,10 +108,83 @@ TEST(MacroBatch, AStepErrorEndsOnlyThatRunAndKeepsItsVariables) {
     EXPECT_FALSE(app.macro_run.has_value());
     EXPECT_TRUE(app.mode.is<Mode::View>());
     EXPECT_FALSE(app.key_hit);
-    EXPECT_EQ(app.status.rfind("Macro error: ", 0), 0u) << app.status;
+    EXPECT_EQ(app.status, "Macro error: called macro “nowhere” does not exist");
     auto stored = app.document.load_macro_variables();
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored->at("%%SEEN"), "yes");
+}
+
+TEST(MacroBatch, KeysItTypesGoToTheScreenAlone) {
+    // Each case sets up what one step before the screen's own handling would
+    // act on; the macro's key must reach the screen as if that step were absent.
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::function<void(App&)> arrange;
+        std::function<void(App&)> check;
+    };
+    const Case cases[] = {
+        {"the break key is the letter c and opens the category picker", "{CTLc}", [](App&) {},
+         [](App& app) {
+             EXPECT_TRUE(app.mode.is<Mode::AssignCategories>());
+             EXPECT_EQ(app.status, "Macro finished");
+         }},
+        {"LEARN records nothing", "j",
+         [](App& app) {
+             app.learn = LearnRecorder{"rec", "{rec}", 0};
+         },
+         [](App& app) {
+             ASSERT_TRUE(app.learn.has_value());
+             EXPECT_EQ(app.learn->source, "{rec}");
+             EXPECT_EQ(app.selected_row, 1u);
+         }},
+        {"an armed key capture stays armed and the key is typed", "{ENTER}",
+         [](App& app) {
+             app.open_editor(EditorPurpose{EditorPurpose::MacroSource{std::nullopt}},
+                             "Macro Editor", "{x}", true);
+             app.key_capture = true;
+         },
+         [](App& app) {
+             ASSERT_TRUE(app.mode.is<Mode::Editor>());
+             EXPECT_EQ(app.mode.get_if<Mode::Editor>()->buffer.text(), "{x}\n");
+             EXPECT_TRUE(app.key_capture);
+         }},
+        {"Ctrl-V arms no capture", "{CTLv}",
+         [](App& app) {
+             app.open_editor(EditorPurpose{EditorPurpose::MacroSource{std::nullopt}},
+                             "Macro Editor", "{x}", true);
+         },
+         [](App& app) {
+             EXPECT_FALSE(app.key_capture);
+             EXPECT_EQ(app.status, "Macro finished");
+         }},
+        {"Ctrl-G opens no macro manager", "{CTLg}", [](App&) {},
+         [](App& app) {
+             EXPECT_TRUE(app.mode.is<Mode::View>());
+             EXPECT_FALSE(app.manager_saved_mode.has_value());
+         }},
+        {"a key bound to a macro does not start it", "{F12}", [](App&) {},
+         [](App& app) {
+             EXPECT_EQ(app.status, "Macro finished");
+             EXPECT_EQ(app.macro_globals.count("%%BOUND"), 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture fixture;
+        fixture.add_item("First");
+        fixture.add_item("Second");
+        ASSERT_TRUE(fixture.document()
+                        .save_macro(std::nullopt, "bound", "{bound}{LET;%%bound;ran}", "F12")
+                        .ok());
+        ASSERT_TRUE(fixture.document().save_macro(std::nullopt, "m", "{m}" + c.keys, "").ok());
+        App& app = fixture.start();
+        ASSERT_TRUE(app.start_macro("m").ok());
+        c.arrange(app);
+        ASSERT_TRUE(app.tick().ok());
+        EXPECT_FALSE(app.macro_run.has_value());
+        c.check(app);
+    }
 }
 
 TEST(MacroBatch, IfKeyJumpsOnlyAfterAKeyAndClearsTheFlagEitherWay) {

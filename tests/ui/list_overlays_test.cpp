@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "support/app_fixture.hpp"
 #include "ui/list_overlays.hpp"
@@ -269,6 +270,110 @@ TEST(Prerequisites, RowsShowWhichCandidatesTheItemWaitsFor) {
     const ThemePalette classic = theme_palette("classic");
     EXPECT_EQ(screen.cell(3, 10).style,
               cell_style(classic.selection_fg, classic.selection_bg, true));
+}
+
+// Writes rows the document's own code never would (text where an id or a
+// blob where a text belongs), so that one query of the overlay fails.
+void plant(App& app, const std::string& sql) {
+    auto done = app.document.connection().execute("PRAGMA foreign_keys = OFF; " + sql +
+                                                  "; PRAGMA foreign_keys = ON");
+    ASSERT_TRUE(done.ok()) << sql << ": " << done.error().chain_text();
+}
+
+TEST(ListOverlays, AFailingQueryShowsItsListAsIfTheResultWereEmpty) {
+    struct Case {
+        const char* name;
+        // Arranges the overlay and breaks its query; gets the current item's id.
+        std::function<void(App&, std::int64_t)> arrange;
+        std::vector<std::string> rows;  // shown, as whole inner rows
+        std::size_t inner_width;
+        std::vector<std::string> absent;  // shown nowhere
+    };
+    const Case cases[] = {
+        {"prerequisites",
+         [](App& app, std::int64_t item) {
+             auto box = app.document.add_item("Buy a box", testing::local_at(2026, 12, 26, 10, 0));
+             auto label =
+                 app.document.add_item("Print the label", testing::local_at(2026, 12, 26, 10, 0));
+             ASSERT_TRUE(box.ok() && label.ok());
+             ASSERT_TRUE(app.document.toggle_prerequisite(item, *label).ok());
+             plant(app, "INSERT INTO dependencies(item_id, prerequisite_id) VALUES(" +
+                            std::to_string(item) + ", 'junk')");
+             ASSERT_FALSE(app.document.prerequisite_ids(item).ok());
+             app.mode =
+                 Mode::Prerequisites{item, {{*box, "Buy a box"}, {*label, "Print the label"}}, 0};
+         },
+         {"[ ] Buy a box", "[ ] Print the label"},
+         74,
+         {"[×]"}},
+        {"assignments",
+         [](App& app, std::int64_t item) {
+             plant(app, "INSERT INTO item_categories(item_id, category_id, assignment) VALUES(" +
+                            std::to_string(item) + ", 'junk', 'explicit')");
+             ASSERT_FALSE(app.document.assigned_category_ids(item).ok());
+             ASSERT_TRUE(app.document.excluded_category_ids(item).ok());
+             app.mode = Mode::AssignCategories{};
+         },
+         {"[ ]   └ Calls (Work)  matches: phone,call rule: priority<=2 → assign:Urgent",
+          "[-] People  "},
+         76,
+         {"[×]"}},
+        {"exclusions",
+         [](App& app, std::int64_t item) {
+             plant(app, "INSERT INTO item_categories(item_id, category_id, assignment) VALUES(" +
+                            std::to_string(item) + ", 'junk', 'excluded')");
+             ASSERT_TRUE(app.document.assigned_category_ids(item).ok());
+             ASSERT_FALSE(app.document.excluded_category_ids(item).ok());
+             app.mode = Mode::AssignCategories{};
+         },
+         {"[×]   └ Calls (Work)  matches: phone,call rule: priority<=2 → assign:Urgent",
+          "[ ] People  "},
+         76,
+         {"[-]"}},
+        {"rules",
+         [](App& app, std::int64_t) {
+             plant(app,
+                   "INSERT INTO category_rules(category_id, condition_expr, action_kind) "
+                   "SELECT id, X'41', 'none' FROM categories WHERE name = 'Calls'");
+             const Category* calls = find_category_by_name(app.categories, "Calls");
+             ASSERT_NE(calls, nullptr);
+             ASSERT_FALSE(app.document.list_category_rules(calls->id).ok());
+             app.mode = Mode::AssignCategories{};
+         },
+         {"[×]   └ Calls (Work)  matches: phone,call", "[-] People  "},
+         76,
+         {"priority<=2"}},
+        {"rule conflicts",
+         [](App& app, std::int64_t item) {
+             plant(app, "INSERT INTO rule_conflicts(item_id, message, updated_at) VALUES(" +
+                            std::to_string(item) +
+                            ", 'did not settle', '2026-12-26T10:00:00+00:00')");
+             const std::int64_t other =
+                 *app.document.add_item("Another", testing::local_at(2026, 12, 26, 10, 0));
+             plant(app, "INSERT INTO rule_conflicts(item_id, message, updated_at) VALUES(" +
+                            std::to_string(other) + ", X'41', '2026-12-26T09:00:00+00:00')");
+             ASSERT_FALSE(app.document.list_rule_conflicts().ok());
+             app.mode = Mode::RuleConflicts{};
+         },
+         {"No rule conflicts."},
+         88,
+         {"did not settle"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CategoryFixture categories(true);
+        App& app = *categories.app;
+        ASSERT_FALSE(app.items.empty());
+        c.arrange(app, app.items.front().id);
+        OverlayScreen screen(100, 40);
+        screen.draw(app);
+        std::string all;
+        for (const auto& line : screen.lines()) all += line + "\n";
+        for (const std::string& row : c.rows)
+            EXPECT_TRUE(shows_row(screen, row, c.inner_width)) << row << "\n" << all;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(all.find(text), std::string::npos) << text << "\n" << all;
+    }
 }
 
 TEST(MacroMenu, HeightFollowsTheChoicesAndRowsAreRecorded) {

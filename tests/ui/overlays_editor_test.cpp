@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/app_fixture.hpp"
+#include "tui/graphemes.hpp"
 #include "ui/overlay_screen.hpp"
 
 namespace zq {
@@ -43,30 +44,57 @@ TEST(EditorBox, CursorFollowsTheTextAndScrollsByDisplayWidth) {
         const char* name;
         std::string text;
         std::size_t cursor_back;
-        std::string shown;  // the first inner row
+        std::vector<std::string> shown;  // the inner rows from the top, blanks at the end left out
         tui::Position cursor;
+        bool multiline = false;
     };
     std::string eighty;
     for (int k = 0; k < 80; ++k) eighty += static_cast<char>('a' + k % 26);
+    std::string wide_39;  // 78 cells
+    for (int k = 0; k < 39; ++k) wide_39 += "日";
     const Case cases[] = {
-        {"short", "Buy milk", 0, "Buy milk", {10, 9}},
-        {"cursor inside", "Buy milk", 3, "Buy milk", {7, 9}},
+        {"short", "Buy milk", 0, {"Buy milk"}, {10, 9}},
+        {"cursor inside", "Buy milk", 3, {"Buy milk"}, {7, 9}},
         // 76 inner columns: the cursor after 80 characters is in the last one.
-        {"eighty characters", eighty, 0, eighty.substr(5), {77, 9}},
-        {"back at the start of the visible part", eighty, 5, eighty.substr(0, 76), {77, 9}},
+        {"eighty characters", eighty, 0, {eighty.substr(5)}, {77, 9}},
+        {"back at the start of the visible part", eighty, 5, {eighty.substr(0, 76)}, {77, 9}},
         // Wide characters count two columns each.
-        {"wide", "日本語", 0, "日本語", {8, 9}},
+        {"wide", "日本語", 0, {"日本語"}, {8, 9}},
+        // Scrolled by 3 columns: the second glyph loses its left half and shows
+        // as a blank; the glyphs after it keep their columns, so the cursor
+        // stands right after the last one.
+        {"a scroll that cuts a wide glyph", wide_39, 0, {" " + wide_39.substr(2 * 3)}, {77, 9}},
+        // Every line of a multiline box moves with the cursor's line.
+        {"multiline, cursor at the end of a long line",
+         "short\n" + eighty,
+         0,
+         {"", eighty.substr(5)},
+         {77, 5},
+         true},
+        {"multiline, cursor on a short line below a long one",
+         eighty + "\nab",
+         0,
+         {eighty.substr(0, 76), "ab"},
+         {4, 5},
+         true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         AppFixture fixture;
         App& app = fixture.start();
-        app.mode = editor(EditorPurpose::NewItem{}, c.text, false, c.cursor_back);
+        app.mode = editor(EditorPurpose::NewItem{}, c.text, c.multiline, c.cursor_back);
         OverlayScreen screen(80, 24);
         screen.draw(app);
-        EXPECT_EQ(screen.region({2, 9, 76, 1}).front(),
-                  testing_support::fit(c.shown, 76 - (c.name == std::string("wide") ? 3 : 0)))
-            << c.name;
-        EXPECT_EQ(screen.screen().cursor(), c.cursor) << c.name;
+        const std::uint16_t top = c.multiline ? 4 : 9;
+        std::vector<std::string> expected;
+        for (const std::string& row : c.shown)
+            expected.push_back(row + std::string(76 - tui::display_width(row), ' '));
+        EXPECT_EQ(screen.region({2, top, 76, static_cast<std::uint16_t>(expected.size())}),
+                  expected);
+        EXPECT_EQ(screen.screen().cursor(), c.cursor);
+        // The box's borders stay whole.
+        EXPECT_EQ(screen.cell(1, top).symbol, "│");
+        EXPECT_EQ(screen.cell(78, top).symbol, "│");
     }
 }
 

@@ -171,12 +171,39 @@ TEST_F(MainScreenKeysInTmux, ClicksOnATabARowAndABoundTile) {
     ASSERT_TRUE(session.wait_for("Cell: Categories")) << session.screen();
     EXPECT_NE(selected_line().find("Row 07"), std::string::npos) << session.screen();
 
-    // Right click, release, drag and wheel change nothing.
+    // Right click, release, drag and wheel change nothing. Each is followed by a
+    // key that moves the column, and the screen must then be what that key
+    // alone gives; the title bar's clock is left out.
+    auto below_title = [&] {
+        std::vector<std::string> styled = session.lines(true);
+        if (!styled.empty()) styled.erase(styled.begin());
+        return styled;
+    };
+    EXPECT_TRUE(keys_show("Right", "Cell: When"));
+    const std::vector<std::string> at_when = below_title();
+    EXPECT_TRUE(keys_show("Left", "Cell: Categories"));
+    const std::vector<std::string> at_categories = below_title();
     const int row2 = line_of("Row 02");
-    for (const std::string& ignored :
-         {sgr_mouse(2, 5, row2), sgr_mouse(0, 5, row2, false), sgr_mouse(32, 5, row2),
-          sgr_mouse(64, 5, row2), sgr_mouse(65, 5, row2), x10_mouse(2, 5, row2)})
-        session.send_bytes(ignored);
+    struct Ignored {
+        const char* name;
+        std::string bytes;
+    };
+    const Ignored ignored_events[] = {
+        {"right click", sgr_mouse(2, 5, row2)}, {"release", sgr_mouse(0, 5, row2, false)},
+        {"drag", sgr_mouse(32, 5, row2)},       {"wheel up", sgr_mouse(64, 5, row2)},
+        {"wheel down", sgr_mouse(65, 5, row2)}, {"X10 right click", x10_mouse(2, 5, row2)},
+    };
+    bool when = false;
+    for (const Ignored& ignored : ignored_events) {
+        session.send_bytes(ignored.bytes);
+        when = !when;
+        ASSERT_TRUE(keys_show(when ? "Right" : "Left", when ? "Cell: When" : "Cell: Categories"))
+            << ignored.name;
+        const std::vector<std::string>& expected = when ? at_when : at_categories;
+        EXPECT_TRUE(session.wait_until([&] { return below_title() == expected; }))
+            << ignored.name << ":\n"
+            << session.screen();
+    }
     // An X10 report of a left press is a click too.
     const int row9 = line_of("Row 09");
     session.send_bytes(x10_mouse(0, 5, row9));

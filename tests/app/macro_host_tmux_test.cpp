@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "db/document.hpp"
@@ -50,9 +51,32 @@ protected:
 
 TEST_F(MacroHostInTmux, AutoexecRunsBeforeTheFirstFrame) {
     prepare("{autoexec}d");
-    session.start(command(), 80, 24);
+    // The program waits behind a gate until the pane's output is recorded, so
+    // the record holds every frame from the first one on.
+    const std::string gate = (work.path() / "gate").string();
+    const std::string record = (work.path() / "output.bin").string();
+    session.start("while [ ! -e " + gate + " ]; do sleep 0.05; done; " + command(), 80, 24);
+    testing_support::shell_output(session.tmux("pipe-pane -t 0 'cat > " + record + "'"));
+    std::ofstream(gate).put('\n');
     ASSERT_TRUE(session.wait_for("Macro finished")) << session.screen();
-    EXPECT_NE(session.screen().find("\u2713"), std::string::npos) << session.screen();
+    EXPECT_NE(session.screen().find("\u2713 Water the plants"), std::string::npos)
+        << session.screen();
+
+    std::string written;
+    ASSERT_TRUE(session.wait_until([&] {
+        std::ifstream in(record, std::ios::binary);
+        written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return written.find("Macro finished") != std::string::npos;
+    })) << written;
+    const std::size_t set_up = written.find("\x1b[?1049h");
+    ASSERT_NE(set_up, std::string::npos) << "the record misses the start";
+    EXPECT_LT(set_up, written.find("Macro finished"));
+    // A frame drawn before the macro's first steps would show the status that
+    // starting it set, and the item not yet done.
+    EXPECT_EQ(written.find("Running macro AUTOEXEC"), std::string::npos) << written;
+    EXPECT_EQ(written.find("\u2022"), std::string::npos) << written;
+    session.send("q");
+    EXPECT_TRUE(session.wait_for("rc=0")) << session.screen();
 }
 
 TEST_F(MacroHostInTmux, AFailingAutoexecIsShownAndTheSessionGoesOn) {

@@ -354,7 +354,7 @@ TEST(DayCheck, ARuleFailingAtMidnightIsShownAndTheDayGoesOn) {
                     .ok());
     fixture.clock().advance(61s);
     ASSERT_TRUE(app.tick().ok());
-    EXPECT_EQ(app.status.rfind("Rule error: ", 0), 0u) << app.status;
+    EXPECT_EQ(app.status, "Rule error: expected a value");
     EXPECT_EQ(app.day_stamp, (date::year{2026} / 12 / 27));
 }
 

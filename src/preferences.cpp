@@ -297,8 +297,9 @@ Status save_preferences(const AppPreferences& preferences, const std::filesystem
     auto replacement = ReplacementFile::create(*target);
     if (!replacement) {
         // No temporary name to report: the file that could not be written is the target.
-        return std::move(replacement).error().context(
-            fmt::format("could not write {}", target->path));
+        return std::move(replacement)
+            .error()
+            .context(fmt::format("could not write {}", target->path));
     }
     auto written = [&]() -> Status {
         ZQ_TRY_STATUS(replacement->write(content));

@@ -1,51 +1,28 @@
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db/document.hpp"
-#include "support/limited_child.hpp"
+#include "db/export/export_view.hpp"
+#include "support/bound_user.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zq {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::as_bound_user;
+using testing_support::kCannotDrop;
 using testing_support::TempDir;
-
-// The user that permission bits bind when the tests run as root, where chmod
-// refuses nothing.
-constexpr uid_t kUnprivileged = 65534;
-
-constexpr const char* kCannotDrop = "cannot drop privileges";
-
-// Runs `work` in a child process as a user that permission bits bind: this
-// one, or the unprivileged user when running as root. The folder is handed to
-// that user first.
-std::optional<std::string> as_bound_user(const fs::path& folder,
-                                         const std::function<std::string()>& work) {
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (::lchown(entry.path().c_str(), kUnprivileged, kUnprivileged) != 0) return kCannotDrop;
-        }
-        if (::chown(folder.c_str(), kUnprivileged, kUnprivileged) != 0) return kCannotDrop;
-    }
-    return testing_support::run_in_child([&]() -> std::string {
-        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivileged) != 0 ||
-                     ::setuid(kUnprivileged) != 0 || ::geteuid() == 0)) {
-            return kCannotDrop;
-        }
-        return work();
-    });
-}
 
 // "opened" or the error's report.
 std::string open_report(const std::string& path) {
@@ -110,6 +87,24 @@ TEST_F(ReadOnlyOpen, AReadOnlyFolderIsRefusedForADocumentInItAndForANewOne) {
     ::chmod(folder().c_str(), 0755);
     EXPECT_EQ(report_as_bound_user(path), "opened");
     EXPECT_EQ(report_as_bound_user(fresh), "opened");
+}
+
+TEST_F(ReadOnlyOpen, AnExportDoesNotReplaceAReadOnlyFile) {
+    const std::string output = (folder() / "out.csv").string();
+    std::ofstream(output) << "keep";
+    ::chmod(output.c_str(), 0444);
+    auto report = as_bound_user(dir.path(), [&]() -> std::string {
+        auto document = Document::open(path);
+        if (!document.ok()) return document.error().report();
+        auto exported = export_view(*document, "csv", output, std::nullopt);
+        return exported.ok() ? "exported" : exported.error().report();
+    });
+    ASSERT_TRUE(report.has_value());
+    if (*report == kCannotDrop) GTEST_SKIP() << "running as root without a user to switch to";
+    EXPECT_EQ(*report,
+              "Error: could not write " + output + "\n\nCaused by:\n    Permission denied");
+    EXPECT_EQ(testing_support::read_whole_file(output), "keep");
+    EXPECT_EQ(names_in(folder()), (std::vector<std::string>{"doc.qdrl", "out.csv"}));
 }
 
 }  // namespace

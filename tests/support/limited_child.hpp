@@ -54,7 +54,7 @@ inline std::optional<std::string> run_in_child(const std::function<std::string()
 // Meant for a child of `run_in_child`.
 inline bool limit_file_size(rlim_t bytes) {
     ::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit {bytes, bytes};
+    const struct rlimit limit { bytes, bytes };
     return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 

@@ -52,8 +52,8 @@ TEST(ReplacementFile, PiecesOfAnySizeReplaceTheFileWithItsPermissionBits) {
     std::ofstream(target) << "old";
     ::chmod(target.c_str(), 0640);
     // Small pieces gathered, and pieces larger than what is gathered at once.
-    const std::vector<std::string> pieces = {"a", std::string(70000, 'b'), "c",
-                                             std::string(65535, 'd'), "", std::string(3, 'e')};
+    const std::vector<std::string> pieces = {
+        "a", std::string(70000, 'b'), "c", std::string(65535, 'd'), "", std::string(3, 'e')};
     auto file = replacement_for(target);
     ASSERT_TRUE(file.ok()) << file.error().message();
     std::string expected;

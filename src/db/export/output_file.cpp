@@ -24,9 +24,9 @@ std::string location(const std::string& path) {
     if (folder.empty()) folder = ".";
     std::unique_ptr<char, decltype(&::free)> resolved(::realpath(folder.c_str(), nullptr), &::free);
     std::error_code error;
-    std::filesystem::path base =
-        resolved ? std::filesystem::path(resolved.get())
-                 : std::filesystem::absolute(folder, error).lexically_normal();
+    std::filesystem::path base = resolved
+                                     ? std::filesystem::path(resolved.get())
+                                     : std::filesystem::absolute(folder, error).lexically_normal();
     return (base / target.filename()).string();
 }
 
@@ -76,6 +76,11 @@ Result<OutputFile> OutputFile::open(const std::string& path,
         auto device = open_file(target->path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (!device) return fail(std::move(device).error());
         return OutputFile(path, Sink(std::in_place_type<FileDescriptor>, std::move(*device)));
+    }
+    // The rename would replace a file that its owner made read-only; writing
+    // into it would not.
+    if (target->status && ::faccessat(AT_FDCWD, target->path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return fail(Error(os_error_text(errno)));
     }
     auto replacement = ReplacementFile::create(*target);
     if (!replacement) return fail(std::move(replacement).error());

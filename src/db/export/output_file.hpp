@@ -22,10 +22,10 @@ namespace zq {
 //
 // Every failure is "could not write {path}" with the path as typed and the
 // system's error as its cause. Refused before anything is created: a path
-// holding a NUL byte, a folder, and one of `guarded_paths` ("the output is the
-// document or one of its files"): the same file (same device and inode, also
-// through a link) or, for one that does not exist, the same name in the same
-// folder.
+// holding a NUL byte, a folder, a file this process may not write, and one of
+// `guarded_paths` ("the output is the document or one of its files"): the same
+// file (same device and inode, also through a link) or, for one that does not
+// exist, the same name in the same folder.
 class OutputFile {
 public:
     static Result<OutputFile> open(const std::string& path,

@@ -20,9 +20,10 @@ namespace zq {
 // the rule run on its item. The first error ends the import and leaves every
 // entry before it; a failing entry leaves nothing of itself, and a failing rule
 // run what it wrote before its error. That error ends its causes with "{}
-// item(s) were imported before the failure", the number of items that stay. Only the commits are fewer: the entries
-// are committed in groups, one transaction each, so an entry with its rule run
-// is whole or absent after a crash.
+// item(s) were imported before the failure", the number of items that stay.
+// Only the commits are fewer: the entries are committed in groups, one
+// transaction each, so an entry with its rule run is whole or absent after a
+// crash.
 //
 // With enabled rules each entry's writes stand under a savepoint, and its rule
 // run follows in the same transaction. Without them an entry's automatic

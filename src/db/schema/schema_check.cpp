@@ -84,9 +84,9 @@ Status check_current_tables(sql::Connection& connection, std::string_view docume
     if (version != kSchemaVersion) return success();
     for (const TableColumns& expected : kCurrentSchema) {
         // A view of the same name is no table: it would hold no rows of its own.
-        ZQ_TRY(auto statement, connection.prepare(
-                                   "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type='table' "
-                                   "AND name=?1 COLLATE NOCASE)"));
+        ZQ_TRY(auto statement,
+               connection.prepare("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type='table' "
+                                  "AND name=?1 COLLATE NOCASE)"));
         statement.bind(1, expected.table);
         ZQ_TRY_STATUS(statement.step_row());
         ZQ_TRY(bool present, statement.column_bool(0));

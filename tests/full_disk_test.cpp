@@ -87,11 +87,10 @@ TEST_F(FullDisk, AnExportThatDoesNotFitLeavesTheOldFileWholeAndNoTemporary) {
 
 TEST_F(FullDisk, AnImportCutShortSaysHowManyItemsItLeft) {
     std::string lines;
-    for (int i = 0; i < 30000; ++i) {
-        lines += "imported line " + std::to_string(i) + " with some words to fill the page\n";
-    }
+    // Room for a few groups of commits, not for all of them.
+    for (int i = 0; i < 60000; ++i) lines += "imported line " + std::to_string(i) + "\n";
     std::ofstream(work.path() / "in.txt", std::ios::binary) << lines;
-    ProcessResult result = run_limited(2048, {"doc", "--import", "in.txt"});
+    ProcessResult result = run_limited(4096, {"doc", "--import", "in.txt"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.out, "");
     const std::string tail = " item(s) were imported before the failure\n";
@@ -105,7 +104,7 @@ TEST_F(FullDisk, AnImportCutShortSaysHowManyItemsItLeft) {
     const std::int64_t kept = item_count();
     EXPECT_EQ(count, std::to_string(kept)) << result.err;
     EXPECT_GT(kept, 0) << result.err;
-    EXPECT_LT(kept, 30000) << result.err;
+    EXPECT_LT(kept, 60000) << result.err;
 }
 
 }  // namespace

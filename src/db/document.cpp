@@ -16,7 +16,7 @@
 #include "db/schema/migrate.hpp"
 #include "db/schema/schema_check.hpp"
 #include "db/sqlite/file_name.hpp"
-#include "util/replacement_file.hpp"
+#include "util/file_io.hpp"
 
 namespace zq {
 
@@ -67,7 +67,7 @@ Status refuse_stored_code(sql::Connection& connection) {
         int now = -1;
         if (sqlite3_db_config(connection.handle(), option, wanted, &now) != SQLITE_OK ||
             now != wanted) {
-            return connection.last_error();
+            return Error("could not switch off the document's stored code");
         }
     }
     return connection.execute("PRAGMA trusted_schema = OFF");

@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "util/file_io.hpp"
 
@@ -16,23 +14,6 @@ namespace {
 constexpr std::size_t kWriteSize = 1 << 16;
 
 }  // namespace
-
-Result<std::string> follow_links(const std::string& path) {
-    // The system's own limit on links followed in one lookup.
-    constexpr int kMaxLinks = 40;
-    std::filesystem::path current = path;
-    for (int hop = 0; hop <= kMaxLinks; ++hop) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return current.string();
-        }
-        std::error_code error;
-        std::filesystem::path next = std::filesystem::read_symlink(current, error);
-        if (error) return Error(error.message());
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
-    return Error(os_error_text(ELOOP));
-}
 
 Result<ReplacedFile> find_replaced_file(const std::string& path) {
     ZQ_TRY(std::string target, follow_links(path));

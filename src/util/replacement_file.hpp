@@ -7,14 +7,10 @@
 #include <string_view>
 
 #include "util/error.hpp"
+#include "util/file_io.hpp"
 #include "util/temporary_file.hpp"
 
 namespace zq {
-
-// The path with every symbolic link at its end followed, hop by hop (a relative
-// link is read from its own folder), so the links stay and the file they lead
-// to is the one replaced. The system's error after 40 hops.
-Result<std::string> follow_links(const std::string& path);
 
 // The file that a new version takes the place of.
 struct ReplacedFile {

@@ -2,7 +2,7 @@
 
 #include "util/file_io.hpp"
 #include "util/quoted.hpp"
-#include "util/temporary_file.hpp"
+#include "util/replacement_file.hpp"
 #include "util/unicode.hpp"
 
 #include <fcntl.h>
@@ -168,35 +168,6 @@ std::string toml_string(std::string_view text) {
 
 std::string_view toml_flag(bool flag) { return flag ? "true" : "false"; }
 
-// Where a save writes: the path itself, or the file a link there points to
-// (through a chain of links), so the link stays and its target is replaced.
-Result<std::filesystem::path> link_target(const std::filesystem::path& path) {
-    // The system's own limit on links followed in one lookup.
-    constexpr int kMaxLinks = 40;
-    std::filesystem::path current = path;
-    for (int hop = 0; hop <= kMaxLinks; ++hop) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
-        std::error_code error;
-        std::filesystem::path next = std::filesystem::read_symlink(current, error);
-        if (error) return Error(error.message());
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
-    return Error(os_error_text(ELOOP));
-}
-
-// The permission bits of the file being replaced: none when there is no file,
-// an error when what is there is not a regular file.
-Result<std::optional<unsigned>> replaced_file_mode(const std::filesystem::path& target) {
-    struct stat status {};
-    if (::stat(target.c_str(), &status) != 0) {
-        if (errno == ENOENT) return std::optional<unsigned>();
-        return Error(os_error_text(errno));
-    }
-    if (!S_ISREG(status.st_mode)) return Error(kNotARegularFile);
-    return std::optional<unsigned>(status.st_mode & 07777);
-}
-
 std::optional<std::string_view> environment_home() {
     const char* home = std::getenv("HOME");
     if (home == nullptr) return std::nullopt;
@@ -314,34 +285,31 @@ Status save_preferences(const AppPreferences& preferences, const std::filesystem
     std::string content = preferences_file_text(preferences);
 
     // A link at the path keeps pointing where it did: its target is replaced.
-    auto target = link_target(path);
+    auto target = find_replaced_file(path.string());
+    if (target && !target->replaceable()) target = Error(kNotARegularFile);
     if (!target) {
         return std::move(target).error().context(
-            fmt::format("could not replace {}", path.string()));
-    }
-    auto old_mode = replaced_file_mode(*target);
-    if (!old_mode) {
-        return std::move(old_mode).error().context(
             fmt::format("could not replace {}", path.string()));
     }
 
     // A file of its own beside the target, so two programs saving at once never
     // write into one file, and no link planted at its name is followed.
-    auto temporary = TemporaryFile::create_beside(target->string());
-    if (!temporary) {
+    auto replacement = ReplacementFile::create(*target);
+    if (!replacement) {
         // No temporary name to report: the file that could not be written is the target.
-        return std::move(temporary).error().context(
-            fmt::format("could not write {}", target->string()));
+        return std::move(replacement)
+            .error()
+            .context(fmt::format("could not write {}", target->path));
     }
     auto written = [&]() -> Status {
-        if (*old_mode) ZQ_TRY_STATUS(temporary->set_mode(**old_mode));
-        return temporary->write_and_sync(content);
+        ZQ_TRY_STATUS(replacement->write(content));
+        return replacement->finish_writing();
     }();
     if (!written) {
         return std::move(written).error().context(
-            fmt::format("could not write {}", temporary->path()));
+            fmt::format("could not write {}", replacement->temporary_path()));
     }
-    if (auto renamed = temporary->rename_to(target->string()); !renamed) {
+    if (auto renamed = replacement->commit(); !renamed) {
         return std::move(renamed).error().context(
             fmt::format("could not replace {}", path.string()));
     }

@@ -52,7 +52,7 @@ TEST_F(HostileDocument, IsRefusedOrFailsAndStaysUnchanged) {
         {"lowered.qdrl", true, "PRAGMA user_version = 3;",
          "Error: table item_values already exists"},
         {"no-items.qdrl", true, "DROP TABLE items;",
-         "Error: document schema is incomplete: items has no column recurrence"},
+         "Error: no-items.qdrl is damaged: table items is missing"},
     };
     for (const auto& c : cases) {
         if (c.ours) {

@@ -88,8 +88,10 @@ TEST_F(Session, AFailingCloseTimeWorkIsReportedAsTheSessionsEnd) {
         "INSERT OR REPLACE INTO meta(key, value) VALUES('document.trash_policy', 'on-close');"
         "INSERT INTO items(text, note, priority, created_at, updated_at, sort_order, discarded) "
         "VALUES('Old', '', 3, 'x', 'x', 1, 1);"
-        "CREATE TRIGGER keep_trash BEFORE DELETE ON items BEGIN "
-        "SELECT RAISE(ABORT, 'the trash is kept'); END;");
+        // A row that holds on to the item, so that deleting it fails (the
+        // document's own triggers never run).
+        "CREATE TABLE keep_trash(item_id INTEGER REFERENCES items(id));"
+        "INSERT INTO keep_trash VALUES(last_insert_rowid());");
     auto process = start();
     ASSERT_TRUE(process->read_until("0 item(s)")) << process->output();
     process->send("q");
@@ -98,7 +100,7 @@ TEST_F(Session, AFailingCloseTimeWorkIsReportedAsTheSessionsEnd) {
     EXPECT_EQ(report.rfind("Error: Zelvor Quandrel session ended unexpectedly\n\nCaused by:\n", 0),
               0u)
         << report;
-    EXPECT_NE(report.find("the trash is kept"), std::string::npos) << report;
+    EXPECT_NE(report.find("FOREIGN KEY constraint failed"), std::string::npos) << report;
     EXPECT_GT(process->output().rfind(kLeaveFullScreen), process->output().rfind("0 item(s)"));
 }
 

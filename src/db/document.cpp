@@ -3,12 +3,20 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "db/default_rows.hpp"
 #include "db/schema/migrate.hpp"
 #include "db/schema/schema_check.hpp"
 #include "db/sqlite/file_name.hpp"
+#include "util/file_io.hpp"
 
 namespace zq {
 
@@ -22,6 +30,47 @@ bool file_has_content(const std::string& path) {
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);
     return !error && size != 0;
+}
+
+// Why a document cannot be written, before SQLite is given it: a read-only
+// file would be opened for reading only, and its first read would leave
+// companion files (log and shared memory) beside it that keep the document
+// unopenable once it is writable again; a read-only folder takes no
+// companion file at all. None when it can be written.
+std::optional<std::string> read_only_cause(const std::string& path) {
+    auto followed = follow_links(path);
+    const std::filesystem::path target = followed ? *followed : path;
+    auto refused = [](const std::filesystem::path& where) {
+        if (::faccessat(AT_FDCWD, where.c_str(), W_OK, AT_EACCESS) == 0) return false;
+        return errno == EACCES || errno == EROFS || errno == EPERM;
+    };
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode) && refused(target)) {
+        return "the file is read-only";
+    }
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    if (refused(folder)) return "the folder is read-only";
+    return std::nullopt;
+}
+
+// A document runs none of its own stored code: a trigger or a view planted in
+// a file received from someone else would run with this program's writes and
+// reads, and the schema needs neither. Set before anything reads the schema.
+Status refuse_stored_code(sql::Connection& connection) {
+    const std::pair<int, int> switches[] = {
+        {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+        {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+    };
+    for (const auto& [option, wanted] : switches) {
+        int now = -1;
+        if (sqlite3_db_config(connection.handle(), option, wanted, &now) != SQLITE_OK ||
+            now != wanted) {
+            return Error("could not switch off the document's stored code");
+        }
+    }
+    return connection.execute("PRAGMA trusted_schema = OFF");
 }
 
 // The pragmas that only concern this connection; none of them writes the file.
@@ -44,6 +93,8 @@ Result<std::optional<DocumentSettings>> make_ready(Document& document, bool exis
             if (foreign) {
                 return Error::format("{} is not a Zelvor Quandrel document", document.path());
             }
+            // The migration would create a missing table anew, empty.
+            ZQ_TRY_STATUS(check_current_tables(connection, document.path()));
             ZQ_TRY_STATUS(migrate_schema(connection));
             ZQ_TRY_STATUS(check_schema_complete(connection));
             ZQ_TRY_STATUS(seed_default_rows(connection));
@@ -61,12 +112,21 @@ Result<Document> Document::open(const std::string& path) {
     const std::string open_message = fmt::format("could not open {}", path);
     // SQLite reads a C string, so a NUL would silently cut the path short.
     if (path.find('\0') != std::string::npos) return Error(open_message);
+    if (auto read_only = read_only_cause(path)) {
+        return Error(open_message).with_cause(std::move(*read_only));
+    }
 
     // Plain file names only: no URI names, whatever the path looks like.
     auto connection = sql::Connection::open(
         sql::plain_file_name(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     if (!connection) return std::move(connection).error().context(open_message);
+    // Opened for reading only after all (the checks above can be outdone by
+    // the file system): refused before the first read creates any file.
+    if (sqlite3_db_readonly(connection->handle(), "main") == 1) {
+        return Error(open_message).with_cause("the file is read-only");
+    }
     sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
+    ZQ_TRY_STATUS(refuse_stored_code(*connection));
 
     Document document(path, std::move(connection).value(), !existed);
     ZQ_TRY_STATUS(set_connection_pragmas(document.connection_));

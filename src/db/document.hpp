@@ -65,9 +65,9 @@ public:
 
     // The document path with ".bak" appended to the whole path text.
     std::string backup_path() const;
-    // The paths of the document's own files: the document, its log and shared
-    // memory (named after the path as given and after the file SQLite opened)
-    // and its backup. Some of them need not exist.
+    // The paths of the document's own files: the document, its log, shared
+    // memory and rollback journal (named after the path as given and after the
+    // file SQLite opened) and its backup. Some of them need not exist.
     std::vector<std::string> own_file_paths() const;
     // Writes a consistent copy of the document to `backup_path()`, replacing what
     // is there; returns the backup path.
@@ -329,7 +329,9 @@ public:
     // iCalendar: one item per to-do or event with a summary, through capture and
     // an edit, then its categories and completion. Any other file gives one item
     // per non-blank line, through capture. Returns the number of items made; the
-    // first failing operation stops the import and leaves the items made so far.
+    // first failing operation stops the import and leaves the items made so far;
+    // its error then ends with the cause "{} item(s) were imported before the
+    // failure", the number of those items.
     // The `now` overload reads date phrases against, and stamps a completion
     // without its own date with, the given time.
     Result<std::size_t> import_file(const std::string& path);

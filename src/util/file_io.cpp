@@ -1,9 +1,11 @@
 #include "util/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 namespace zq {
@@ -71,6 +73,23 @@ Status write_all(int fd, std::string_view bytes) {
         written += static_cast<std::size_t>(count);
     }
     return success();
+}
+
+Result<std::string> follow_links(const std::string& path) {
+    // The system's own limit on links followed in one lookup.
+    constexpr int kMaxLinks = 40;
+    std::filesystem::path current = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current.string();
+        }
+        std::error_code error;
+        std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) return Error(error.message());
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return Error(os_error_text(ELOOP));
 }
 
 }  // namespace zq

@@ -42,4 +42,9 @@ Result<std::string> read_file_bytes(const std::string& path);
 // Writes all of `bytes`, continuing after short writes and EINTR.
 Status write_all(int fd, std::string_view bytes);
 
+// The path with every symbolic link at its end followed, hop by hop (a relative
+// link is read from its own folder): the file that a write through the path
+// reaches. The system's error after 40 hops.
+Result<std::string> follow_links(const std::string& path);
+
 }  // namespace zq

@@ -180,8 +180,14 @@ TEST(DocumentOpen, RefusedAndFailingFilesStayAsTheyWere) {
          "unsupported WeekStart \"Monday\""},
         {"version lowered to 3", true, "PRAGMA user_version = 3;",
          "table item_values already exists"},
-        {"no items table", true, "DROP TABLE items;",
-         "document schema is incomplete: items has no column recurrence"},
+        {"no items table", true, "DROP TABLE items;", "{} is damaged: table items is missing"},
+        {"no assignments table", true, "DROP TABLE item_categories;",
+         "{} is damaged: table item_categories is missing"},
+        {"a table replaced by a view", true,
+         "DROP TABLE category_rules;"
+         "CREATE VIEW category_rules AS SELECT 1 AS id, 1 AS category_id, '' AS condition_expr,"
+         " 'discard' AS action_kind, '' AS action_value, 1 AS enabled, 0 AS sort_order;",
+         "{} is damaged: table category_rules is missing"},
         {"newer without a table", true, "PRAGMA user_version = 7; DROP TABLE rule_conflicts;",
          "document schema is incomplete: no table rule_conflicts"},
     };

@@ -1,5 +1,7 @@
 #include "db/import/import_writer.hpp"
 
+#include <fmt/format.h>
+
 namespace zq {
 
 Result<ImportWriter> ImportWriter::start(Document& document, const FilingPhrases* phrases) {
@@ -15,11 +17,9 @@ Status ImportWriter::savepoint(const char* sql) {
     return statement.run();
 }
 
-Status ImportWriter::or_commit(sql::WriteTransaction& transaction, Status status) {
-    if (status.ok()) return status;
-    // The error is the one to report, whatever the commit gives.
-    (void)transaction.commit();
-    return status;
+Error ImportWriter::cut_short(Error error, std::size_t made) {
+    error.with_cause(fmt::format("{} item(s) were imported before the failure", made));
+    return error;
 }
 
 }  // namespace zq

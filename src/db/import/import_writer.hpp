@@ -19,9 +19,11 @@ namespace zq {
 // entry: each entry's own writes, then, when the document has enabled rules,
 // the rule run on its item. The first error ends the import and leaves every
 // entry before it; a failing entry leaves nothing of itself, and a failing rule
-// run what it wrote before its error. Only the commits are fewer: the entries
-// are committed in groups, one transaction each, so an entry with its rule run
-// is whole or absent after a crash.
+// run what it wrote before its error. That error ends its causes with "{}
+// item(s) were imported before the failure", the number of items that stay.
+// Only the commits are fewer: the entries are committed in groups, one
+// transaction each, so an entry with its rule run is whole or absent after a
+// crash.
 //
 // With enabled rules each entry's writes stand under a savepoint, and its rule
 // run follows in the same transaction. Without them an entry's automatic
@@ -62,8 +64,10 @@ public:
             auto write_entry = [&](std::size_t index, ItemFiling* filing) {
                 return write(std::as_const(group[index]), filing);
             };
-            ZQ_TRY_STATUS(runs_rules_ ? write_with_rules(group.size(), write_entry, made)
-                                      : write_group(group.size(), write_entry, made));
+            Status written = runs_rules_ ? write_with_rules(group.size(), write_entry, made)
+                                         : write_group(group.size(), write_entry, made);
+            // Said so that a retry of the whole file is known to repeat them.
+            if (!written) return cut_short(std::move(written).error(), made);
         }
         return made;
     }
@@ -88,28 +92,49 @@ private:
     ImportWriter(Document& document, const FilingPhrases* phrases, bool runs_rules)
         : document_(&document), phrases_(phrases), runs_rules_(runs_rules) {}
 
+    // `made` grows by the entries of the group once they are committed, so it
+    // always counts what stays in the document.
     template <typename Write>
     Status write_with_rules(std::size_t count, Write& write, std::size_t& made) {
         ZQ_TRY(auto transaction, sql::WriteTransaction::begin(connection()));
+        std::size_t group_made = 0;
+        // The entries before a failure stay: what the transaction holds is
+        // committed, and the error stays the one to report.
+        auto keep_and_fail = [&](Error error) -> Status {
+            if (transaction.commit().ok()) made += group_made;
+            return error;
+        };
         for (std::size_t index = 0; index < count; ++index) {
-            ZQ_TRY_STATUS(or_commit(transaction, savepoint("SAVEPOINT import_entry")));
+            if (Status begun = savepoint("SAVEPOINT import_entry"); !begun) {
+                return keep_and_fail(std::move(begun).error());
+            }
             std::optional<ItemFiling> filing = start_filing();
             Result<std::optional<std::int64_t>> written =
                 write_filed(index, write, filing ? &*filing : nullptr);
             if (!written.ok()) {
-                // Only the failing entry goes; should the savepoint not roll
-                // back, the guard rolls back the whole group instead.
-                ZQ_TRY_STATUS(savepoint("ROLLBACK TO import_entry"));
-                ZQ_TRY_STATUS(savepoint("RELEASE import_entry"));
-                return or_commit(transaction, Status(std::move(written).error()));
+                // Only the failing entry goes. When the savepoint cannot roll
+                // back (a failed write may have ended the whole transaction),
+                // the guard rolls back the group: nothing of it is counted, and
+                // the entry's own error is the one reported.
+                if (!savepoint("ROLLBACK TO import_entry").ok() ||
+                    !savepoint("RELEASE import_entry").ok()) {
+                    return std::move(written).error();
+                }
+                return keep_and_fail(std::move(written).error());
             }
-            ZQ_TRY_STATUS(or_commit(transaction, savepoint("RELEASE import_entry")));
+            if (Status released = savepoint("RELEASE import_entry"); !released) {
+                return keep_and_fail(std::move(released).error());
+            }
             if (!*written) continue;
-            ++made;
+            ++group_made;
             // The run is part of the group; a failed one keeps what it wrote.
-            ZQ_TRY_STATUS(or_commit(transaction, document_->apply_rules(**written)));
+            if (Status ruled = document_->apply_rules(**written); !ruled) {
+                return keep_and_fail(std::move(ruled).error());
+            }
         }
-        return transaction.commit();
+        ZQ_TRY_STATUS(transaction.commit());
+        made += group_made;
+        return success();
     }
 
     template <typename Write>
@@ -156,8 +181,8 @@ private:
     }
     sql::Connection& connection() { return document_->connection(); }
     Status savepoint(const char* sql);
-    // A failure commits what the transaction holds and stays the error.
-    static Status or_commit(sql::WriteTransaction& transaction, Status status);
+    // The error of an import cut short, with the number of its items that stay.
+    static Error cut_short(Error error, std::size_t made);
 
     Document* document_;
     const FilingPhrases* phrases_;

@@ -79,6 +79,25 @@ Result<bool> is_foreign_database(sql::Connection& connection) {
     return items == 0;
 }
 
+Status check_current_tables(sql::Connection& connection, std::string_view document_name) {
+    ZQ_TRY(std::int64_t version, user_version(connection));
+    if (version != kSchemaVersion) return success();
+    for (const TableColumns& expected : kCurrentSchema) {
+        // A view of the same name is no table: it would hold no rows of its own.
+        ZQ_TRY(auto statement,
+               connection.prepare("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type='table' "
+                                  "AND name=?1 COLLATE NOCASE)"));
+        statement.bind(1, expected.table);
+        ZQ_TRY_STATUS(statement.step_row());
+        ZQ_TRY(bool present, statement.column_bool(0));
+        if (!present) {
+            return Error::format("{} is damaged: table {} is missing", document_name,
+                                 expected.table);
+        }
+    }
+    return success();
+}
+
 Status check_schema_complete(sql::Connection& connection) {
     for (const TableColumns& expected : kCurrentSchema) {
         ZQ_TRY(auto present, column_names(connection, expected.table));

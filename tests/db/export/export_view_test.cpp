@@ -1,7 +1,9 @@
 #include "db/export/export_view.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -243,6 +245,73 @@ TEST_F(ExportView, NeverWritesOntoTheDocumentOrItsOwnFiles) {
     // The document still reads, and a device is written as it is.
     EXPECT_EQ(*run("csv", std::nullopt), 1u);
     EXPECT_EQ(*export_view(document(), "csv", "/dev/null", std::nullopt, now()), 1u);
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ExportView, TheDocumentsFilesAreRefusedBeforeAnythingIsCreated) {
+    // No backup has been made and no rollback journal is there: those two are
+    // refused by their names.
+    const std::string document_path = document().path();
+    const std::filesystem::path document_folder =
+        std::filesystem::path(document_path).parent_path();
+    ASSERT_FALSE(std::filesystem::exists(document_path + ".bak"));
+    ASSERT_FALSE(std::filesystem::exists(document_path + "-journal"));
+    const std::string name = std::filesystem::path(document_path).filename().string();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".bak"}) {
+        std::filesystem::create_symlink(document_path + suffix,
+                                        output_.file(std::string("link") + suffix));
+    }
+    const std::vector<std::string> refused = {
+        document_path,
+        document_path + "-wal",
+        document_path + "-shm",
+        document_path + "-journal",
+        document_path + ".bak",
+        (document_folder / "." / (name + "-journal")).string(),
+        output_.file("link"),
+        output_.file("link-wal"),
+        output_.file("link-shm"),
+        output_.file("link-journal"),
+        output_.file("link.bak"),
+    };
+    const auto document_files = names_in(document_folder);
+    const auto output_files = names_in(output_.path());
+    for (const std::string& path : refused) {
+        for (const char* format : {"csv", "ics"}) {
+            auto count = export_view(document(), format, path, std::nullopt, now());
+            ASSERT_FALSE(count.ok()) << path;
+            EXPECT_EQ(count.error().message(), "could not write " + path);
+            EXPECT_EQ(count.error().causes(),
+                      std::vector<std::string>{"the output is the document or one of its files"})
+                << path;
+            EXPECT_EQ(names_in(document_folder), document_files) << path;
+            EXPECT_EQ(names_in(output_.path()), output_files) << path;
+        }
+    }
+    EXPECT_TRUE(document().load_views().ok());
+}
+
+TEST_F(ExportView, ReplacesTheOldFileKeepingItsPermissionBitsAndFollowingALink) {
+    std::filesystem::create_directory(output_.path() / "real");
+    const std::string real = output_.file("real/out.csv");
+    std::ofstream(real) << "old";
+    ::chmod(real.c_str(), 0604);
+    std::filesystem::create_symlink(real, output_.file("link.csv"));
+    ASSERT_EQ(*run("csv", std::nullopt, "link.csv"), 0u);
+    EXPECT_TRUE(std::filesystem::is_symlink(output_.file("link.csv")));
+    EXPECT_EQ(read_whole_file(real), export_csv(View{}, {}));
+    struct stat status {};
+    ASSERT_EQ(::stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    EXPECT_EQ(names_in(output_.path() / "real"), std::vector<std::string>{"out.csv"});
 }
 
 TEST_F(ExportView, ADocumentOpenedThroughALinkGuardsTheFilesOfItsTarget) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/scratch_document.hpp"
 #include "support/time_zone.hpp"
@@ -237,15 +238,18 @@ TEST_F(DocumentImport, AnEditErrorStopsTheImportAndKeepsTheItemsBefore) {
     auto imported = document->import_file(path, kNow);
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().message(), "recurrence interval must be greater than zero");
+    EXPECT_EQ(imported.error().causes(),
+              std::vector<std::string>{"1 item(s) were imported before the failure"});
     // Nothing of the failing component is left.
     EXPECT_EQ(item_count(), 1);
     EXPECT_EQ(column("text", last_item()), "first");
 }
 
 TEST_F(DocumentImport, EachComponentIsWholeOrNotThere) {
-    // The last write of a component fails: its item, fields and new category go too.
+    // The last write of a component fails: its item, fields and new category go
+    // too. (A trigger of this connection: the document's own triggers never run.)
     document.exec(
-        "CREATE TRIGGER refuse_done BEFORE UPDATE OF done_at ON items "
+        "CREATE TEMP TRIGGER refuse_done BEFORE UPDATE OF done_at ON items "
         "WHEN NEW.text='second' BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
     const std::string path =
         write("w.ics",
@@ -255,6 +259,8 @@ TEST_F(DocumentImport, EachComponentIsWholeOrNotThere) {
     auto imported = document->import_file(path, kNow);
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().message(), "injected failure");
+    EXPECT_EQ(imported.error().causes(),
+              std::vector<std::string>{"1 item(s) were imported before the failure"});
     EXPECT_EQ(item_count(), 1);
     EXPECT_EQ(explicit_categories(1), "Old");
     EXPECT_EQ(column("done_at", 1), "2026-01-05T10:00:00+00:00");
@@ -379,7 +385,7 @@ TEST_F(PlainTextImport, GivesTheSameRowsWithAndWithoutEnabledRules) {
 TEST_F(PlainTextImport, AFailingLineKeepsTheLinesBeforeIt) {
     ScratchDocument document;
     document.exec(
-        "CREATE TRIGGER refuse_boom BEFORE INSERT ON items WHEN NEW.text = 'boom' "
+        "CREATE TEMP TRIGGER refuse_boom BEFORE INSERT ON items WHEN NEW.text = 'boom' "
         "BEGIN SELECT RAISE(ABORT, 'boom refused'); END");
     std::string lines;
     for (int i = 0; i < 700; ++i) lines += "line " + std::to_string(i) + "\n";
@@ -387,6 +393,8 @@ TEST_F(PlainTextImport, AFailingLineKeepsTheLinesBeforeIt) {
     auto imported = document->import_file(write(document, lines), kNow);
     ASSERT_FALSE(imported.ok());
     EXPECT_EQ(imported.error().message(), "boom refused");
+    EXPECT_EQ(imported.error().causes(),
+              std::vector<std::string>{"700 item(s) were imported before the failure"});
     EXPECT_EQ(document.int_of("SELECT COUNT(*) FROM items"), 700);
     EXPECT_EQ(document.int_of("SELECT MAX(sort_order) FROM items"), 700);
 }
@@ -502,13 +510,18 @@ TEST(LongCalendarImport, AFailingComponentLeavesNothingOfItselfAndKeepsThoseBefo
             if (with_rule) add_idle_rule(document);
             // The last write of the component fails, after its item and category.
             document.exec(
-                "CREATE TRIGGER refuse_done BEFORE UPDATE OF done_at ON items WHEN "
+                "CREATE TEMP TRIGGER refuse_done BEFORE UPDATE OF done_at ON items WHEN "
                 "NEW.text='fails here' BEGIN SELECT RAISE(ABORT, 'injected failure'); END;");
             const std::string path = document.path() + ".long.ics";
             std::ofstream(path, std::ios::binary) << long_calendar(5003, c.failing);
             auto imported = document->import_file(path, kNow);
             ASSERT_FALSE(imported.ok());
             EXPECT_EQ(imported.error().message(), "injected failure");
+            int kept = 0;
+            for (int i = 0; i < c.failing; ++i) kept += i % 7 != 6;
+            EXPECT_EQ(imported.error().causes(),
+                      std::vector<std::string>{std::to_string(kept) +
+                                               " item(s) were imported before the failure"});
             EXPECT_EQ(item_texts(document), long_calendar_texts(c.failing));
             EXPECT_EQ(document.category_id("Fresh"), 0);
         }

@@ -98,19 +98,41 @@ TEST(MacroBatch, FinishingOnAMacroScreenReturnsToTheMainScreen) {
     EXPECT_EQ(stored->at("%%DONE"), "1");
 }
 
+// A jump to a missing macro or label, through GOTO, BRANCH or IFKEY, and a key the screen
+// refuses are macro errors: the run ends, the session and the variables stay.
 TEST(MacroBatch, AStepErrorEndsOnlyThatRunAndKeepsItsVariables) {
-    MacroSession session("{m}{LET;%%seen;yes}{GOTO;nowhere}");
-    App& app = *session.app;
-    app.mode = Mode::Help{};
-    app.key_hit = true;
-    ASSERT_TRUE(app.tick().ok());
-    EXPECT_FALSE(app.macro_run.has_value());
-    EXPECT_TRUE(app.mode.is<Mode::View>());
-    EXPECT_FALSE(app.key_hit);
-    EXPECT_EQ(app.status.rfind("Macro error: ", 0), 0u) << app.status;
-    auto stored = app.document.load_macro_variables();
-    ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored->at("%%SEEN"), "yes");
+    struct Case {
+        std::string source;
+        Mode screen;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"{m}{LET;%%seen;yes}{GOTO;nowhere}", Mode::Help{},
+         "Macro error: called macro \u201cnowhere\u201d does not exist"},
+        {"{m}{LET;%%seen;yes}{BRANCH;nowhere}", Mode::Help{},
+         "Macro error: label \u201cnowhere\u201d does not exist"},
+        {"{m}{LET;%%seen;yes}{IFKEY;nowhere}", Mode::Help{},
+         "Macro error: label \u201cnowhere\u201d does not exist"},
+        {"{m}{LET;%%seen;yes}{ENTER}", Mode::Editor{EditorPurpose{EditorPurpose::NewItem{}},
+                                                    "New item", EditBuffer(" "), false},
+         "Macro error: item text cannot be empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        MacroSession session(c.source);
+        App& app = *session.app;
+        app.mode = c.screen;
+        app.key_hit = true;
+        ASSERT_TRUE(app.tick().ok());
+        EXPECT_FALSE(app.macro_run.has_value());
+        EXPECT_TRUE(app.mode.is<Mode::View>());
+        EXPECT_FALSE(app.key_hit);
+        EXPECT_EQ(app.status, c.status);
+        EXPECT_TRUE(app.items.empty());
+        auto stored = app.document.load_macro_variables();
+        ASSERT_TRUE(stored.ok());
+        EXPECT_EQ(stored->at("%%SEEN"), "yes");
+    }
 }
 
 TEST(MacroBatch, IfKeyJumpsOnlyAfterAKeyAndClearsTheFlagEitherWay) {

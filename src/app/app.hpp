@@ -192,6 +192,8 @@ private:
     Status route_mouse(const tui::MouseEvent& event);
     // Reads views, categories, the listing and macros again (refused_input.cpp).
     Status read_document_back();
+    // The three stages of `tick` (tick.cpp).
+    Status run_timed_work();
 
     // Whether `items` is what listing `view` without a search gives at `now`:
     // it is the current view, no search narrows it, and the time since it was

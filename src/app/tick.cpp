@@ -41,6 +41,12 @@ void select_row_by_name(Mode& mode, std::string_view requested) {
 }  // namespace
 
 Status App::tick() {
+    // A write of the timed work that fails (a document locked past the busy
+    // timeout) is shown like a refused key; only a failed read-back ends.
+    return keep_session_after(run_timed_work());
+}
+
+Status App::run_timed_work() {
     // Stage 1: the macro batch.
     for (int step = 0; step < kMacroStepsPerTick && macro_run && !quit; ++step) {
         auto outcome = macro_run->step(macro_host_context());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "db/sqlite_probe.hpp"
 #include "support/app_fixture.hpp"
 
 namespace zq {
@@ -287,6 +288,33 @@ TEST(DayCheck, EmptiesTheEndOfDayTrashAtMidnight) {
         }
         EXPECT_EQ(app.day_stamp, (date::year{2026} / 12 / 27));
     }
+}
+
+// Another program holding the document past the busy timeout (short here)
+// keeps the trash for now; the session goes on with the error shown.
+TEST(DayCheck, ALockedDocumentAtMidnightIsShownAndTheSessionGoesOn) {
+    AppFixture fixture;
+    const std::int64_t id = fixture.add_item("old");
+    ASSERT_TRUE(fixture.document().discard_items({id}, true).ok());
+    {
+        DocumentSettings settings = *fixture.document().load_settings();
+        settings.trash_policy = TrashPolicy::EndOfDay;
+        ASSERT_TRUE(fixture.document().save_settings(settings).ok());
+    }
+    fixture.clock().now = testing::local_at(2026, 12, 26, 23, 59);
+    App& app = fixture.start();
+    sqlite3_busy_timeout(app.document.connection().handle(), 10);
+    sql::Connection other = testing_support::open_raw(fixture.path());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE").ok());
+
+    fixture.clock().advance(61s);
+    ASSERT_TRUE(app.tick().ok());
+    EXPECT_EQ(app.status, "Error: database is locked");
+    EXPECT_EQ(app.day_stamp, (date::year{2026} / 12 / 27));
+    ASSERT_TRUE(other.execute("ROLLBACK").ok());
+    EXPECT_EQ(testing_support::query_int(app.document.connection(),
+                                         "SELECT COUNT(*) FROM items WHERE discarded=1"),
+              1);
 }
 
 TEST(DayCheck, ARuleFailingAtMidnightIsShownAndTheDayGoesOn) {

@@ -168,8 +168,8 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
         case CategoryKind::Numeric: {
             ZQ_TRY(std::optional<double> number, read_numeric_value(text));
             ZQ_TRY_STATUS(sql::with_write_transaction(connection, [&]() -> Status {
-                ZQ_TRY_STATUS(document.set_category_value(value.item_id, value.category_id,
-                                                          number, std::nullopt));
+                ZQ_TRY_STATUS(document.set_category_value(value.item_id, value.category_id, number,
+                                                          std::nullopt));
                 return document.apply_rules(value.item_id, now);
             }));
             mode = Mode::View{};

@@ -50,8 +50,9 @@ Status App::handle_macro_manager_key(const KeyPress& key) {
     } else if (is_function(key, 6) || key.is_char(U'b')) {
         if (!within) return success();
         const StoredMacro& macro = macros[macro_selection];
-        open_editor(EditorPurpose{EditorPurpose::MacroKeyBinding{macro.id, macro.name, macro.source}},
-                    std::string(kKeyBindingTitle), macro.key_binding, false);
+        open_editor(
+            EditorPurpose{EditorPurpose::MacroKeyBinding{macro.id, macro.name, macro.source}},
+            std::string(kKeyBindingTitle), macro.key_binding, false);
     } else if (is_function(key, 7)) {
         start_learn(key.has(kShift));
     } else if (key.is_char(U'r')) {

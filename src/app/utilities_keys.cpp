@@ -57,9 +57,9 @@ Status execute_scope(App& app, std::size_t scope) {
     const OffsetDateTime now = app.clock().now();
     ZQ_TRY(const std::vector<std::int64_t> ids, scope_ids(app, scope, now));
     // A failing rule leaves no item's runs behind.
-    ZQ_TRY(const RuleExecution run,
-           sql::with_write_transaction(app.document.connection(),
-                                       [&] { return app.document.execute_rules(ids, now); }));
+    ZQ_TRY(const RuleExecution run, sql::with_write_transaction(app.document.connection(), [&] {
+               return app.document.execute_rules(ids, now);
+           }));
     ZQ_TRY_STATUS(app.reload());
     app.mode = Mode::View{};
     app.status = fmt::format("Executed conditions/actions for {} item(s) — {} conflict(s)",

@@ -230,8 +230,8 @@ TEST(SubmitEditor, MacroSourceAndKeyBinding) {
 
     // The binding of a macro deleted while its box was open saves the macro anew
     // under its name, with the source it had.
-    ASSERT_TRUE(succeeded(submit(
-        app, {EditorPurpose::MacroKeyBinding(alpha + 100, "gone", "{gone}x")}, "F6")));
+    ASSERT_TRUE(succeeded(
+        submit(app, {EditorPurpose::MacroKeyBinding(alpha + 100, "gone", "{gone}x")}, "F6")));
     EXPECT_EQ(app.status, "Macro key binding saved");
     ASSERT_EQ(app.macros.size(), 3u);
     EXPECT_EQ(app.macros[2].name, "gone");

@@ -318,9 +318,9 @@ std::vector<KeyCase> key_cases() {
         {"SavingTheBindingOfADeletedMacroSavesItAsNew",
          [](App& app) {
              const StoredMacro& onbrk = app.macros[macro_index(app, "onbrk")];
-             app.open_editor(EditorPurpose{EditorPurpose::MacroKeyBinding(onbrk.id, onbrk.name,
-                                                                          onbrk.source)},
-                             "Attach", "F9", false);
+             app.open_editor(
+                 EditorPurpose{EditorPurpose::MacroKeyBinding(onbrk.id, onbrk.name, onbrk.source)},
+                 "Attach", "F9", false);
              delete_through_the_manager(app, "onbrk");
          },
          key(KeyCode::Enter), screen_index<Mode::MacroManager>(), "Macro key binding saved",

@@ -61,8 +61,7 @@ void set_form_row(App& app, std::size_t row, std::string text) {
 // A second program holding the document's write lock.
 struct LockHolder {
     sql::Connection connection;
-    explicit LockHolder(const std::string& path)
-        : connection(testing_support::open_raw(path)) {
+    explicit LockHolder(const std::string& path) : connection(testing_support::open_raw(path)) {
         EXPECT_TRUE(succeeded(connection.execute("BEGIN IMMEDIATE")));
     }
     void release() { EXPECT_TRUE(succeeded(connection.execute("ROLLBACK"))); }
@@ -80,8 +79,8 @@ struct Refusal {
 std::vector<Refusal> refusals() {
     auto lock = std::make_shared<std::unique_ptr<LockHolder>>();
     return {
-        {"EmptyNewItem", [](AppFixture&, App& app) { press(app, ch(U'n')); },
-         key(KeyCode::Enter), "Error: item text cannot be empty"},
+        {"EmptyNewItem", [](AppFixture&, App& app) { press(app, ch(U'n')); }, key(KeyCode::Enter),
+         "Error: item text cannot be empty"},
         {"BlankNewItem",
          [](AppFixture&, App& app) {
              press(app, ch(U'n'));
@@ -92,7 +91,8 @@ std::vector<Refusal> refusals() {
         {"CaptureWhoseRuleFails",
          [](AppFixture&, App& app) {
              const Category* tasks = find_category_by_name(app.categories, "Tasks");
-             ASSERT_TRUE(succeeded(app.document.save_category_rules(tasks->id, "", "priority:high")));
+             ASSERT_TRUE(
+                 succeeded(app.document.save_category_rules(tasks->id, "", "priority:high")));
              press(app, ch(U'n'));
              type(app, "Call the bank");
          },
@@ -112,13 +112,15 @@ std::vector<Refusal> refusals() {
          key(KeyCode::Enter), "Error: a category named \u201chours\u201d already exists"},
         {"LettersInANumericCell",
          [](AppFixture&, App& app) {
-             app.open_editor(EditorPurpose{EditorPurpose::CategoryValue{
-                                 app.items[0].id, find_category_by_name(app.categories, "Hours")->id,
-                                 CategoryKind::Numeric}},
-                             "Hours value", "", false);
+             app.open_editor(
+                 EditorPurpose{EditorPurpose::CategoryValue{
+                     app.items[0].id, find_category_by_name(app.categories, "Hours")->id,
+                     CategoryKind::Numeric}},
+                 "Hours value", "", false);
              type(app, "abc");
          },
-         key(KeyCode::Enter), "Error: numeric category value must be a number: invalid float literal"},
+         key(KeyCode::Enter),
+         "Error: numeric category value must be a number: invalid float literal"},
         {"BadRecurrenceInTheProperties",
          [](AppFixture&, App& app) {
              // A recurrence is read against the when date it recurs from.
@@ -129,7 +131,8 @@ std::vector<Refusal> refusals() {
              press(app, key(KeyCode::Tab));
              type(app, "every blue moon");
          },
-         key(KeyCode::Enter), "Error: recurrence must be daily, weekdays, weekly, monthly, yearly, or 'every N "
+         key(KeyCode::Enter),
+         "Error: recurrence must be daily, weekdays, weekly, monthly, yearly, or 'every N "
          "days/weeks/months/years'"},
         {"NoteTabWidthZero",
          [](AppFixture&, App& app) {

@@ -114,8 +114,8 @@ TEST(MacroBatch, AStepErrorEndsOnlyThatRunAndKeepsItsVariables) {
          "Macro error: label \u201cnowhere\u201d does not exist"},
         {"{m}{LET;%%seen;yes}{IFKEY;nowhere}", Mode::Help{},
          "Macro error: label \u201cnowhere\u201d does not exist"},
-        {"{m}{LET;%%seen;yes}{ENTER}", Mode::Editor{EditorPurpose{EditorPurpose::NewItem{}},
-                                                    "New item", EditBuffer(" "), false},
+        {"{m}{LET;%%seen;yes}{ENTER}",
+         Mode::Editor{EditorPurpose{EditorPurpose::NewItem{}}, "New item", EditBuffer(" "), false},
          "Macro error: item text cannot be empty"},
     };
     for (const Case& c : cases) {

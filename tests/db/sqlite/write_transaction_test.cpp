@@ -92,9 +92,8 @@ TEST(WriteTransaction, InsideAnotherItIsAPartOfIt) {
     EXPECT_EQ(count_rows(connection), 0);
 
     ASSERT_TRUE(with_write_transaction(connection, [&]() -> Status {
-                    return with_write_transaction(connection, [&] {
-                        return connection.execute("INSERT INTO t VALUES (4)");
-                    });
+                    return with_write_transaction(
+                        connection, [&] { return connection.execute("INSERT INTO t VALUES (4)"); });
                 }).ok());
     EXPECT_TRUE(connection.in_autocommit());
     EXPECT_EQ(count_rows(connection), 1);

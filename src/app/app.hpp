@@ -86,12 +86,21 @@ public:
 
     // ---- Keys and mouse (handle_key.cpp, handle_mouse.cpp) ----
 
-    // Every key the user types: the macro machinery first, then the screen.
+    // Every key the user types: the macro machinery first, then the screen. A
+    // refused input keeps the session (`keep_session_after`).
     Status handle_key(const KeyPress& key);
     // The meaning of a key on the current screen; also where macro keys go.
     Status handle_mode_key(const KeyPress& key);
     Status handle_macro_menu_key(KeyCode code, char32_t character);
     Status handle_mouse(const tui::MouseEvent& event);
+
+    // The one place where a handler's error meets the session (refused_input.cpp).
+    // A command refuses its input before it writes, or its transaction rolls
+    // back, so the document is as it was: the status line says "Error: " with
+    // the message and causes, and the screen stays open with what was typed.
+    // The error that ends the session is the App failing to read the document
+    // back, which this checks after every refusal.
+    Status keep_session_after(Status handled);
 
     // The keys of each screen, reached through `handle_mode_key`.
     Status handle_view_key(const KeyPress& key);               // view_keys.cpp
@@ -128,6 +137,9 @@ public:
     // and are stored.
     Status end_macro_run();
     void start_learn(bool append);
+    // Drops the run in progress with "Macro error: " and the message chain on the
+    // status line, keeping its %% variables; the main screen comes back.
+    Status fail_macro_run(const Error& error);
 
     // ---- Timed work and the macro host (tick.cpp, macro_host.cpp) ----
     Status tick();
@@ -174,6 +186,14 @@ private:
         : document(std::move(document)),
           document_path(std::move(document_path)),
           clock_(std::move(clock)) {}
+
+    // `handle_key` and `handle_mouse` before a refusal is turned into status text.
+    Status route_key(const KeyPress& key);
+    Status route_mouse(const tui::MouseEvent& event);
+    // Reads views, categories, the listing and macros again (refused_input.cpp).
+    Status read_document_back();
+    // The three stages of `tick` (tick.cpp).
+    Status run_timed_work();
 
     // Whether `items` is what listing `view` without a search gives at `now`:
     // it is the current view, no search narrows it, and the time since it was

@@ -51,9 +51,13 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
                           const EditorPurpose& purpose) {
     const OffsetDateTime now = clock_.now();
 
-    // A command on one item reads that item again, not the whole view.
+    // A command on one item reads that item again, not the whole view. The
+    // writes of a command and the rule runs they start are one transaction, so
+    // a refusal anywhere leaves the document as it was and the box open.
+    sql::Connection& connection = document.connection();
     if (purpose.is<EditorPurpose::NewItem>()) {
-        ZQ_TRY(std::int64_t id, document.add_item(text, now));
+        ZQ_TRY(std::int64_t id, sql::with_write_transaction(
+                                    connection, [&] { return document.add_item(text, now); }));
         mode = Mode::View{};
         ZQ_TRY_STATUS(refresh_items(single_id_list(id)));
         status = "Item captured and conditions/actions evaluated";
@@ -63,7 +67,8 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
         const std::int64_t id = edit->item_id;
         ItemPatch patch;
         patch.text = text;
-        ZQ_TRY_STATUS(document.update_item(id, patch, now));
+        ZQ_TRY_STATUS(sql::with_write_transaction(
+            connection, [&] { return document.update_item(id, patch, now); }));
         mode = Mode::View{};
         ZQ_TRY_STATUS(refresh_items(single_id_list(id)));
         status = "Item updated and filing re-evaluated";
@@ -73,7 +78,8 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
         const std::int64_t id = note->item_id;
         ItemPatch patch;
         patch.note = text;
-        ZQ_TRY_STATUS(document.update_item(id, patch, now));
+        ZQ_TRY_STATUS(sql::with_write_transaction(
+            connection, [&] { return document.update_item(id, patch, now); }));
         mode = Mode::View{};
         ZQ_TRY_STATUS(refresh_items(single_id_list(id)));
         status = "Note saved";
@@ -91,12 +97,18 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
     }
     if (const auto* source = purpose.get_if<EditorPurpose::MacroSource>()) {
         ZQ_TRY(std::string name, macro_source_name(text));
+        // Read afresh: a macro deleted while its source was open is saved as a
+        // new one, as LEARN saves it.
+        ZQ_TRY(macros, document.list_macros());
+        std::optional<std::int64_t> macro_id;
         std::string binding;
         if (source->macro_id) {
-            if (const StoredMacro* stored = macro_with_id(macros, *source->macro_id))
+            if (const StoredMacro* stored = macro_with_id(macros, *source->macro_id)) {
+                macro_id = stored->id;
                 binding = stored->key_binding;
+            }
         }
-        ZQ_TRY(std::int64_t id, document.save_macro(source->macro_id, name, text, binding));
+        ZQ_TRY(std::int64_t id, document.save_macro(macro_id, name, text, binding));
         ZQ_TRY(macros, document.list_macros());
         auto saved = std::find_if(macros.begin(), macros.end(),
                                   [id](const StoredMacro& macro) { return macro.id == id; });
@@ -109,11 +121,18 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
     if (const auto* binding = purpose.get_if<EditorPurpose::MacroKeyBinding>()) {
         const std::string trimmed(trim(text));
         if (!trimmed.empty()) ZQ_TRY_STATUS(parse_key_binding(trimmed));
-        const StoredMacro* stored = macro_with_id(macros, binding->macro_id);
-        if (stored == nullptr) return Error("macro no longer exists");
-        const std::string name = stored->name;
-        const std::string macro_source = stored->source;
-        ZQ_TRY_STATUS(document.save_macro(binding->macro_id, name, macro_source, trimmed));
+        // A macro deleted while its binding was open comes back as a new one
+        // under its name, with the source it had when the box opened.
+        ZQ_TRY(macros, document.list_macros());
+        std::optional<std::int64_t> macro_id;
+        std::string name = binding->macro_name;
+        std::string macro_source = binding->macro_source;
+        if (const StoredMacro* stored = macro_with_id(macros, binding->macro_id)) {
+            macro_id = stored->id;
+            name = stored->name;
+            macro_source = stored->source;
+        }
+        ZQ_TRY_STATUS(document.save_macro(macro_id, name, macro_source, trimmed));
         ZQ_TRY(macros, document.list_macros());
         macro_selection = std::min(macro_selection, macros.empty() ? 0 : macros.size() - 1);
         mode = Mode::MacroManager{};
@@ -136,9 +155,11 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
             return Error("standard categories do not hold values");
         case CategoryKind::Date: {
             ZQ_TRY(std::optional<std::string> date, parse_date_field(document, text, now));
-            ZQ_TRY_STATUS(
-                document.set_category_value(value.item_id, value.category_id, std::nullopt, date));
-            ZQ_TRY_STATUS(document.apply_rules(value.item_id, now));
+            ZQ_TRY_STATUS(sql::with_write_transaction(connection, [&]() -> Status {
+                ZQ_TRY_STATUS(document.set_category_value(value.item_id, value.category_id,
+                                                          std::nullopt, date));
+                return document.apply_rules(value.item_id, now);
+            }));
             mode = Mode::View{};
             ZQ_TRY_STATUS(refresh_items(single_id_list(item_id)));
             status = "Date category value saved";
@@ -146,9 +167,11 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
         }
         case CategoryKind::Numeric: {
             ZQ_TRY(std::optional<double> number, read_numeric_value(text));
-            ZQ_TRY_STATUS(document.set_category_value(value.item_id, value.category_id, number,
-                                                      std::nullopt));
-            ZQ_TRY_STATUS(document.apply_rules(value.item_id, now));
+            ZQ_TRY_STATUS(sql::with_write_transaction(connection, [&]() -> Status {
+                ZQ_TRY_STATUS(document.set_category_value(value.item_id, value.category_id, number,
+                                                          std::nullopt));
+                return document.apply_rules(value.item_id, now);
+            }));
             mode = Mode::View{};
             ZQ_TRY_STATUS(refresh_items(single_id_list(item_id)));
             status = "Numeric category value saved";

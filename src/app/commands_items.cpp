@@ -14,7 +14,9 @@ Status App::toggle_done_targets() {
     if (ids.empty()) return success();
     // The next occurrences a completion creates take ids above the largest one.
     ZQ_TRY(std::int64_t last_id, document.last_item_id());
-    ZQ_TRY_STATUS(document.toggle_done(ids, clock_.now()));
+    // Every target, with the occurrences it creates, or none of them.
+    ZQ_TRY_STATUS(sql::with_write_transaction(
+        document.connection(), [&] { return document.toggle_done(ids, clock_.now()); }));
     marked.clear();
     ZQ_TRY_STATUS(refresh_items_and_created(ids, last_id));
     status = "Updated " + std::to_string(ids.size()) + " item(s)";
@@ -29,7 +31,8 @@ void App::toggle_mark() {
 }
 
 Status App::discard_items(const std::vector<std::int64_t>& ids, bool restore) {
-    ZQ_TRY_STATUS(document.discard_items(ids, !restore));
+    ZQ_TRY_STATUS(sql::with_write_transaction(
+        document.connection(), [&] { return document.discard_items(ids, !restore); }));
     marked.clear();
     ZQ_TRY_STATUS(refresh_items(ids));
     const std::string count = std::to_string(ids.size());

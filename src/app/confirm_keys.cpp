@@ -31,11 +31,15 @@ Status App::handle_confirm_key(const KeyPress& key) {
     if (confirm == nullptr) return success();
     if (key.code == KeyCode::Enter || key.is_char(U'y') || key.is_char(U'Y')) {
         const ConfirmAction action = confirm->action;
+        // A confirmation leaves the macro manager for good: the screen saved
+        // for its return is dropped, answered or canceled.
+        manager_saved_mode.reset();
         ZQ_TRY_STATUS(perform(*this, action));
         if (mode.is<Mode::Confirm>()) mode = Mode::View{};
         return success();
     }
     if (key.code == KeyCode::Esc || key.is_char(U'n') || key.is_char(U'N')) {
+        manager_saved_mode.reset();
         mode = Mode::View{};
         status = "Canceled";
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/macro_editor_titles.hpp"
 #include "app/saved_mode.hpp"
 #include "macro_lang/key_names.hpp"
 #include "macro_lang/macro_source.hpp"
@@ -29,8 +30,11 @@ bool is_capture_key(const KeyPress& key) {
     return is_control_char(key, U'v') || (key.is_char(U'=') && key.has(kAlt));
 }
 
+// Only blanks since the last line break (or the start): the source reader skips
+// what follows there up to the first other character.
 bool at_line_start(const std::string& source) {
-    return source.empty() || source.back() == '\n' || source.back() == '\r';
+    const std::size_t other = source.find_last_not_of(" \t");
+    return other == std::string::npos || source[other] == '\n' || source[other] == '\r';
 }
 
 // The text LEARN records for a key. The source reader skips blanks at the start
@@ -49,6 +53,10 @@ char32_t fold_ascii(char32_t c) {
 }  // namespace
 
 Status App::handle_key(const KeyPress& key) {
+    return keep_session_after(route_key(key));
+}
+
+Status App::route_key(const KeyPress& key) {
     // 1. The break key of a running macro; every key counts as typed meanwhile.
     if (macro_run) {
         key_hit = true;
@@ -64,19 +72,30 @@ Status App::handle_key(const KeyPress& key) {
     if (learn && is_manager_key(key)) {
         LearnRecorder recorder = std::move(*learn);
         learn.reset();
-        auto target = std::find_if(macros.begin(), macros.end(), [&](const StoredMacro& macro) {
-            return macro.id == recorder.macro_id;
-        });
         // A macro deleted while it was being recorded comes back as a new one.
         std::optional<std::int64_t> id;
-        std::string binding;
-        if (target != macros.end()) {
-            id = recorder.macro_id;
-            binding = target->key_binding;
+        auto saved = [&]() -> Status {
+            ZQ_TRY(macros, document.list_macros());
+            auto target = std::find_if(macros.begin(), macros.end(), [&](const StoredMacro& m) {
+                return m.id == recorder.macro_id;
+            });
+            std::string binding;
+            if (target != macros.end()) {
+                id = recorder.macro_id;
+                binding = target->key_binding;
+            }
+            ZQ_TRY_STATUS(macro_source_name(recorder.source));
+            ZQ_TRY_STATUS(document.save_macro(id, recorder.macro_name, recorder.source, binding));
+            ZQ_TRY(macros, document.list_macros());
+            return success();
+        }();
+        if (!saved) {
+            // The recording is never lost: it waits in the source editor, to be
+            // mended and saved with F5.
+            open_editor(EditorPurpose{EditorPurpose::MacroSource{id}},
+                        std::string(kMacroEditorTitle), std::move(recorder.source), true);
+            return saved;
         }
-        ZQ_TRY_STATUS(macro_source_name(recorder.source));
-        ZQ_TRY_STATUS(document.save_macro(id, recorder.macro_name, recorder.source, binding));
-        ZQ_TRY(macros, document.list_macros());
         macro_selection = std::min(macro_selection, macros.empty() ? 0 : macros.size() - 1);
         mode = Mode::MacroManager{};
         status = "LEARN saved macro " + recorder.macro_name;
@@ -131,7 +150,8 @@ Status App::handle_key(const KeyPress& key) {
     // 6. The macro manager from any screen; Esc there returns to this one. A key
     // that was meant for an armed capture opens nothing.
     if (is_manager_key(key) && !capture_was_armed) {
-        manager_saved_mode = mode;
+        // Pressed in the manager itself, the screen saved before it stays.
+        if (!mode.is<Mode::MacroManager>()) manager_saved_mode = mode;
         mode = Mode::MacroManager{};
         return success();
     }
@@ -166,8 +186,11 @@ Status App::handle_macro_menu_key(KeyCode code, char32_t character) {
         return success();
     }
     if (code == KeyCode::Enter || (is_char && character == U' ')) {
+        // With no choice to take the menu stays; Esc still cancels the run.
+        if (menu->choices.empty()) return success();
         if (menu->selected < menu->choices.size() && macro_run) {
-            ZQ_TRY_STATUS(macro_run->goto_label(menu->choices[menu->selected].target));
+            if (auto jumped = macro_run->goto_label(menu->choices[menu->selected].target); !jumped)
+                return fail_macro_run(jumped.error());
             macro_run->set_waiting(false);
         }
         mode = take_saved_mode(macro_saved_mode);

@@ -24,6 +24,10 @@ std::optional<std::size_t> first_hit(const std::vector<tui::Rect>& areas, tui::P
 }  // namespace
 
 Status App::handle_mouse(const tui::MouseEvent& event) {
+    return keep_session_after(route_mouse(event));
+}
+
+Status App::route_mouse(const tui::MouseEvent& event) {
     if (event.kind != tui::MouseKind::Press || event.button != tui::MouseButton::Left)
         return success();
     const tui::Position point{event.column, event.row};

@@ -28,8 +28,8 @@ ClearableChange<std::string> date_change(std::optional<std::string> date) {
 }
 
 // The form's texts are read first; an error there keeps the form open and shows
-// on the status line. The update and the refresh of the item that follow report
-// their errors.
+// on the status line. The update and the refresh of the item that follow return
+// their errors (the key handler shows a refusal the same way).
 Status save_item_properties(App& app) {
     const Mode::ItemForm form = *app.mode.get_if<Mode::ItemForm>();
     ItemPatch patch;
@@ -47,7 +47,11 @@ Status save_item_properties(App& app) {
         return success();
     }
     patch.recurrence = form.fields[3];
-    ZQ_TRY_STATUS(app.document.update_item(form.item_id, patch, app.clock().now()));
+    // The fields and the rule run are one change; a refused field (a recurrence
+    // that does not read) returns its error with the form still open.
+    ZQ_TRY_STATUS(sql::with_write_transaction(app.document.connection(), [&] {
+        return app.document.update_item(form.item_id, patch, app.clock().now());
+    }));
     app.mode = Mode::View{};
     ZQ_TRY_STATUS(app.refresh_items(single_id_list(form.item_id)));
     app.status = "Properties saved";

@@ -2,16 +2,13 @@
 
 #include "app/app.hpp"
 #include "app/list_moves.hpp"
+#include "app/macro_editor_titles.hpp"
 #include "app/saved_mode.hpp"
 #include "util/unicode.hpp"
 
 namespace zq {
 
 namespace {
-
-constexpr std::string_view kMacroEditorTitle =
-    "Macro Editor  (F5/Ctrl-S save · Ctrl-V capture key · Esc cancel)";
-constexpr std::string_view kKeyBindingTitle = "Attach macro to key  (Ctrl-V captures the next key)";
 
 bool is_function(const KeyPress& key, std::uint8_t number) {
     return key.code == KeyCode::Function && key.function_number == number;
@@ -53,12 +50,14 @@ Status App::handle_macro_manager_key(const KeyPress& key) {
     } else if (is_function(key, 6) || key.is_char(U'b')) {
         if (!within) return success();
         const StoredMacro& macro = macros[macro_selection];
-        open_editor(EditorPurpose{EditorPurpose::MacroKeyBinding{macro.id}},
-                    std::string(kKeyBindingTitle), macro.key_binding, false);
+        open_editor(
+            EditorPurpose{EditorPurpose::MacroKeyBinding{macro.id, macro.name, macro.source}},
+            std::string(kKeyBindingTitle), macro.key_binding, false);
     } else if (is_function(key, 7)) {
         start_learn(key.has(kShift));
     } else if (key.is_char(U'r')) {
-        start_learn(false);
+        // Shift turns appending on for r as for F7; a capital R is another key.
+        start_learn(key.has(kShift));
     } else if (key.is_char(U'a')) {
         start_learn(true);
     } else if (key.code == KeyCode::Delete || is_function(key, 4)) {

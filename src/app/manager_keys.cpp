@@ -27,7 +27,9 @@ bool is_new_key(const KeyPress& key) {
 Status move_selected_view(App& app, int delta) {
     const std::int64_t moved = app.views[app.view_selection].id;
     const std::int64_t current = app.current_view().id;
-    ZQ_TRY_STATUS(app.document.move_view(moved, delta));
+    // Two rows change places: both or neither.
+    ZQ_TRY_STATUS(sql::with_write_transaction(
+        app.document.connection(), [&] { return app.document.move_view(moved, delta); }));
     ZQ_TRY(auto reordered, app.document.load_views());
     if (auto position = view_position(reordered, current)) app.view_index = *position;
     ZQ_TRY_STATUS(app.reload());

@@ -40,7 +40,13 @@ struct EditorPurpose {
         bool operator==(const MacroSource&) const = default;
     };
     struct MacroKeyBinding {
+        MacroKeyBinding() = default;
+        explicit MacroKeyBinding(std::int64_t id, std::string name = {}, std::string source = {})
+            : macro_id(id), macro_name(std::move(name)), macro_source(std::move(source)) {}
         std::int64_t macro_id = 0;
+        // What saving needs when the macro was deleted while the box was open.
+        std::string macro_name;
+        std::string macro_source;
         bool operator==(const MacroKeyBinding&) const = default;
     };
     struct MacroInput {

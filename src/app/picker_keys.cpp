@@ -28,8 +28,11 @@ Status App::handle_assign_categories_key(const KeyPress& key) {
         const Item* item = current_item();
         if (item == nullptr || category_selection >= categories.size()) return success();
         const std::int64_t item_id = item->id;
-        ZQ_TRY_STATUS(
-            document.toggle_assignment(item_id, categories[category_selection].id, clock_.now()));
+        const std::int64_t category_id = categories[category_selection].id;
+        // The switch and the rule run it starts are one change.
+        ZQ_TRY_STATUS(sql::with_write_transaction(document.connection(), [&] {
+            return document.toggle_assignment(item_id, category_id, clock_.now());
+        }));
         ZQ_TRY_STATUS(refresh_items(single_id_list(item_id)));
         status = "Category assignment changed";
         return success();

@@ -43,11 +43,14 @@ Status save_category_form(App& app, const SettingsForm& form) {
         if (const Category* found = find_category_by_name(app.categories, parent_name))
             parent = found->id;
     }
-    ZQ_TRY(const std::int64_t id,
-           app.document.save_category(form.target_id, rows[0], parent, trimmed(rows[2]), rows[3],
-                                      is_truthy(rows[4])));
-    ZQ_TRY_STATUS(app.document.save_category_rules(id, rows[5], rows[6]));
-    ZQ_TRY_STATUS(app.document.refile_all(app.clock().now()));
+    // The category, its rules and the refiling they cause are one change.
+    ZQ_TRY_STATUS(sql::with_write_transaction(app.document.connection(), [&]() -> Status {
+        ZQ_TRY(const std::int64_t id,
+               app.document.save_category(form.target_id, rows[0], parent, trimmed(rows[2]),
+                                          rows[3], is_truthy(rows[4])));
+        ZQ_TRY_STATUS(app.document.save_category_rules(id, rows[5], rows[6]));
+        return app.document.refile_all(app.clock().now());
+    }));
     ZQ_TRY_STATUS(app.reload());
     app.mode = Mode::CategoryManager{};
     app.status = "Category definition saved";
@@ -121,7 +124,9 @@ Status save_document_settings_form(App& app, const SettingsForm& form) {
     ZQ_TRY(next.note_tab_width,
            read_unsigned<std::uint8_t>(rows[11], "note tab width must be a number"));
     ZQ_TRY(next.report_headers, parse_settings_flag(rows[12]));
-    ZQ_TRY_STATUS(app.document.save_settings(next));
+    // The settings and the refiling under them are one change.
+    ZQ_TRY_STATUS(sql::with_write_transaction(app.document.connection(),
+                                              [&] { return app.document.save_settings(next); }));
 
     app.settings = std::move(next);
     app.mode = Mode::View{};

@@ -41,22 +41,30 @@ void select_row_by_name(Mode& mode, std::string_view requested) {
 }  // namespace
 
 Status App::tick() {
+    // A write of the timed work that fails (a document locked past the busy
+    // timeout) is shown like a refused key; only a failed read-back ends.
+    return keep_session_after(run_timed_work());
+}
+
+Status App::run_timed_work() {
     // Stage 1: the macro batch.
     for (int step = 0; step < kMacroStepsPerTick && macro_run && !quit; ++step) {
         auto outcome = macro_run->step(macro_host_context());
         if (!outcome) {
-            mode = Mode::View{};
-            macro_saved_mode.reset();
-            key_hit = false;
-            status = "Macro error: " + outcome.error().chain_text();
-            ZQ_TRY_STATUS(end_macro_run());
+            ZQ_TRY_STATUS(fail_macro_run(outcome.error()));
             break;
         }
         if (!*outcome) break;  // waiting for the user, or nothing to give now
         const MacroRequest& request = **outcome;
         bool goes_on = false;
         if (const auto* key = request.get_if<MacroRequest::Key>()) {
-            ZQ_TRY_STATUS(handle_mode_key(key->key));
+            // A key the screen refuses ends the run, not the session; the
+            // document is read back as after a user's refused key.
+            if (auto typed = handle_mode_key(key->key); !typed) {
+                ZQ_TRY_STATUS(keep_session_after(typed));
+                ZQ_TRY_STATUS(fail_macro_run(typed.error()));
+                break;
+            }
             goes_on = true;
         } else if (const auto* input = request.get_if<MacroRequest::Input>()) {
             macro_saved_mode = mode;
@@ -77,7 +85,12 @@ Status App::tick() {
             macro_saved_mode = mode;
             mode = Mode::MacroGetKey{get_key->variable};
         } else if (const auto* if_key = request.get_if<MacroRequest::IfKey>()) {
-            if (key_hit) ZQ_TRY_STATUS(macro_run->goto_label(if_key->label));
+            if (key_hit) {
+                if (auto jumped = macro_run->goto_label(if_key->label); !jumped) {
+                    ZQ_TRY_STATUS(fail_macro_run(jumped.error()));
+                    break;
+                }
+            }
             key_hit = false;
             macro_run->set_waiting(false);
             goes_on = true;

@@ -56,7 +56,10 @@ Result<std::vector<std::int64_t>> scope_ids(App& app, std::size_t scope,
 Status execute_scope(App& app, std::size_t scope) {
     const OffsetDateTime now = app.clock().now();
     ZQ_TRY(const std::vector<std::int64_t> ids, scope_ids(app, scope, now));
-    ZQ_TRY(const RuleExecution run, app.document.execute_rules(ids, now));
+    // A failing rule leaves no item's runs behind.
+    ZQ_TRY(const RuleExecution run, sql::with_write_transaction(app.document.connection(), [&] {
+               return app.document.execute_rules(ids, now);
+           }));
     ZQ_TRY_STATUS(app.reload());
     app.mode = Mode::View{};
     app.status = fmt::format("Executed conditions/actions for {} item(s) — {} conflict(s)",

@@ -4,6 +4,7 @@
 #include "db/document.hpp"
 #include "db/item_rows.hpp"
 #include "db/row_list.hpp"
+#include "db/taken_name.hpp"
 #include "util/rfc3339.hpp"
 #include "util/unicode.hpp"
 
@@ -113,6 +114,7 @@ Result<std::int64_t> Document::save_category(std::optional<std::int64_t> id, std
         return Error("category kind must be standard, date, or numeric");
     }
     const std::string_view trimmed_match = trim(match_text);
+    ZQ_TRY_STATUS(refuse_taken_name(connection(), NamedTable::Categories, trimmed_name, id));
 
     if (id) {
         if (parent_id == id)

@@ -1,6 +1,7 @@
 #include <type_traits>
 
 #include "db/document.hpp"
+#include "db/taken_name.hpp"
 #include "macro_lang/macro_runner.hpp"
 #include "util/unicode.hpp"
 
@@ -59,6 +60,7 @@ Result<std::int64_t> Document::save_macro(std::optional<std::int64_t> id, std::s
     if (trimmed_name.empty())
         return Error("macro name cannot be empty");
     const std::string_view trimmed_binding = trim(key_binding);
+    ZQ_TRY_STATUS(refuse_taken_name(connection_, NamedTable::Macros, trimmed_name, id));
 
     if (id) {
         ZQ_TRY(auto update, connection_.prepare("UPDATE macros SET name=?1, source=?2, "

@@ -3,6 +3,7 @@
 
 #include "db/column_reference.hpp"
 #include "db/document.hpp"
+#include "db/taken_name.hpp"
 #include "db/view_rows.hpp"
 #include "db/view_specs.hpp"
 #include "filter/filter_parser.hpp"
@@ -203,6 +204,7 @@ Result<std::int64_t> Document::save_view(std::optional<std::int64_t> id, std::st
     }
 
     return sql::with_write_transaction(connection_, [&]() -> Result<std::int64_t> {
+        ZQ_TRY_STATUS(refuse_taken_name(connection_, NamedTable::Views, trimmed_name, id));
         std::int64_t view_id = 0;
         if (id) {
             ZQ_TRY(auto update,

@@ -228,9 +228,15 @@ TEST(SubmitEditor, MacroSourceAndKeyBinding) {
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().message(), "unsupported macro key binding \u201c{Nonsense}\u201d");
 
-    auto gone = submit(app, {EditorPurpose::MacroKeyBinding{alpha + 100}}, "F6");
-    ASSERT_FALSE(gone.ok());
-    EXPECT_EQ(gone.error().message(), "macro no longer exists");
+    // The binding of a macro deleted while its box was open saves the macro anew
+    // under its name, with the source it had.
+    ASSERT_TRUE(succeeded(
+        submit(app, {EditorPurpose::MacroKeyBinding(alpha + 100, "gone", "{gone}x")}, "F6")));
+    EXPECT_EQ(app.status, "Macro key binding saved");
+    ASSERT_EQ(app.macros.size(), 3u);
+    EXPECT_EQ(app.macros[2].name, "gone");
+    EXPECT_EQ(app.macros[2].source, "{gone}x");
+    EXPECT_EQ(app.macros[2].key_binding, "F6");
 }
 
 TEST(SubmitEditor, MacroInputAnswersTheRunAndReturns) {
@@ -600,8 +606,8 @@ TEST_F(MacroCommands, LearnStartsFreshOrAppendsAndReturnsToTheSavedScreen) {
     EXPECT_TRUE(app.mode.is<Mode::View>());
     EXPECT_EQ(app.status, "LEARN other \u2014 Ctrl-G stops and saves");
 
-    // Opened with Ctrl-g from the help screen: LEARN goes back there and the
-    // manager's Esc still has it.
+    // Opened with Ctrl-g from the help screen: LEARN goes back there, and the
+    // screen saved for the manager is used up.
     app.learn.reset();
     app.mode = Mode::Help{};
     ASSERT_TRUE(succeeded(app.handle_key(ctrl(U'g'))));
@@ -609,7 +615,7 @@ TEST_F(MacroCommands, LearnStartsFreshOrAppendsAndReturnsToTheSavedScreen) {
     app.start_learn(true);
     EXPECT_EQ(app.learn->source, "{setter}{LET;%%X;5}{GETKEY;%K}");
     EXPECT_TRUE(app.mode.is<Mode::Help>());
-    EXPECT_EQ(app.manager_saved_mode, Mode{Mode::Help{}});
+    EXPECT_FALSE(app.manager_saved_mode.has_value());
 }
 
 // Screens and movement read nothing; a data command reloads exactly once.

@@ -98,22 +98,21 @@ TEST_F(FormsInTmux, CapturesWithNAndEnter) {
     quit();
 }
 
-TEST_F(FormsInTmux, EnterOnAnEmptyBoxExitsOneWithTheErrorAndGivesTheTerminalBack) {
+// A slip of the hand is refused on the status line; the session goes on with
+// the box still open, and the next try is taken.
+TEST_F(FormsInTmux, EnterOnAnEmptyBoxKeepsTheSessionAndTheBoxOpen) {
     start();
     keys("n");
+    expect_screen("┌ New item ─");
     keys("Enter");
-    ASSERT_TRUE(session.wait_for("err-end")) << session.screen();
-    EXPECT_NE(session.screen().find("rc=1\nerr-start\n"
-                                    "Error: Zelvor Quandrel session ended unexpectedly\n"
-                                    "\n"
-                                    "Caused by:\n"
-                                    "    item text cannot be empty\n"
-                                    "err-end"),
-              std::string::npos)
-        << session.screen();
-    EXPECT_EQ(
-        session.query("#{alternate_on} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}"),
-        "0 0 0 1\n");
+    expect_screen("Error: item text cannot be empty");
+    EXPECT_NE(session.screen().find("┌ New item ─"), std::string::npos) << session.screen();
+    EXPECT_EQ(session.screen().find("err-end"), std::string::npos) << session.screen();
+    text("Call the bank");
+    keys("Enter");
+    expect_screen("Item captured and conditions/actions evaluated");
+    expect_screen("1 item(s)");
+    quit();
 }
 
 TEST_F(FormsInTmux, ANoteTakesTabAndLineBreaksAndCtrlSSavesIt) {

@@ -71,6 +71,38 @@ void open_macro_source_editor(App& app, bool armed) {
     app.key_capture = armed;
 }
 
+// A running macro waiting on a menu without choices, opened over the help screen.
+void open_empty_menu(App& app) {
+    ASSERT_TRUE(succeeded(app.start_macro("waiter")));
+    app.macro_run->set_waiting(true);
+    app.mode = Mode::MacroMenu{"Title", "Prompt", {}, 0};
+    app.macro_saved_mode = Mode{Mode::Help{}};
+}
+
+void open_half_typed_edit_box(App& app) {
+    app.open_editor(EditorPurpose{EditorPurpose::EditText{app.items[0].id}}, "Edit item", "half",
+                    false);
+}
+
+void expect_half_typed_box_saved(App& app) {
+    ASSERT_TRUE(app.manager_saved_mode.has_value());
+    const auto* editor = app.manager_saved_mode->get_if<Mode::Editor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->buffer.text(), "half");
+}
+
+// From an open box: the manager, Delete on the macro with confirmations off,
+// and Esc back to the box.
+void delete_through_the_manager(App& app, std::string_view name) {
+    app.preferences.confirm_destructive = false;
+    ASSERT_TRUE(succeeded(app.handle_key(ctrl(U'g'))));
+    app.macro_selection = macro_index(app, name);
+    ASSERT_TRUE(succeeded(app.handle_key(key(KeyCode::Delete))));
+    ASSERT_EQ(app.macros.size(), 3u);
+    ASSERT_TRUE(succeeded(app.handle_key(key(KeyCode::Esc))));
+    ASSERT_TRUE(app.mode.is<Mode::Editor>());
+}
+
 struct KeyCase {
     const char* name;
     std::function<void(App&)> arrange;
@@ -220,6 +252,101 @@ std::vector<KeyCase> key_cases() {
         {"ACapitalIsNotTheBoundLetter", [](App&) {}, ch(U'X', kShift), screen_index<Mode::View>(),
          std::string(kReady), std::nullopt, 0,
          [](App& app) { EXPECT_FALSE(app.macro_run.has_value()); }},
+        // A menu with no choice to take stays open on Enter and Space.
+        {"EnterOnAMenuWithoutChoicesKeepsIt", open_empty_menu, key(KeyCode::Enter),
+         screen_index<Mode::MacroMenu>(), "Running macro waiter", std::nullopt, 0,
+         [](App& app) {
+             EXPECT_TRUE(app.macro_run->waiting());
+             EXPECT_EQ(app.macro_saved_mode, Mode{Mode::Help{}});
+         }},
+        {"SpaceOnAMenuWithoutChoicesKeepsIt", open_empty_menu, ch(U' '),
+         screen_index<Mode::MacroMenu>(), "Running macro waiter", std::nullopt, 0,
+         [](App& app) { EXPECT_TRUE(app.macro_run->waiting()); }},
+        {"EscOnAMenuWithoutChoicesCancels", open_empty_menu, key(KeyCode::Esc),
+         screen_index<Mode::Help>(), "Macro menu canceled", std::nullopt, 0,
+         [](App& app) { EXPECT_FALSE(app.macro_run.has_value()); }},
+        // The screen saved for the manager serves only the return from it.
+        {"CtrlGInTheManagerKeepsTheScreenSavedBeforeIt",
+         [](App& app) {
+             open_half_typed_edit_box(app);
+             ASSERT_TRUE(succeeded(app.handle_key(ctrl(U'g'))));
+         },
+         ctrl(U'g'), screen_index<Mode::MacroManager>(), std::string(kReady), std::nullopt, 0,
+         expect_half_typed_box_saved},
+        {"AltF3InTheManagerKeepsTheScreenSavedBeforeIt",
+         [](App& app) {
+             open_half_typed_edit_box(app);
+             ASSERT_TRUE(succeeded(app.handle_key(fn(3, kAlt))));
+         },
+         fn(3, kAlt), screen_index<Mode::MacroManager>(), std::string(kReady), std::nullopt, 0,
+         expect_half_typed_box_saved},
+        {"ABoundKeyAfterACanceledConfirmationBringsBackNoBox",
+         [](App& app) {
+             open_half_typed_edit_box(app);
+             for (const KeyPress& typed : {ctrl(U'g'), key(KeyCode::Delete), ch(U'n')})
+                 ASSERT_TRUE(succeeded(app.handle_key(typed)));
+         },
+         ch(U'x'), screen_index<Mode::View>(), "Running macro bound", std::nullopt, 0,
+         [](App& app) {
+             EXPECT_FALSE(app.manager_saved_mode.has_value());
+             ASSERT_TRUE(succeeded(app.tick()));
+             EXPECT_TRUE(app.mode.is<Mode::View>());
+             EXPECT_EQ(app.items[0].text, "First item");
+         }},
+        {"EscAfterAnAnsweredConfirmationReturnsToTheMainScreen",
+         [](App& app) {
+             open_half_typed_edit_box(app);
+             app.macro_selection = macro_index(app, "onbrk");
+             for (const KeyPress& typed : {ctrl(U'g'), key(KeyCode::Delete), ch(U'y')})
+                 ASSERT_TRUE(succeeded(app.handle_key(typed)));
+             ASSERT_TRUE(app.mode.is<Mode::MacroManager>());
+         },
+         key(KeyCode::Esc), screen_index<Mode::View>(), "Macro deleted", std::nullopt},
+        // Saving the source or binding of a macro deleted meanwhile saves it anew.
+        {"SavingTheSourceOfADeletedMacroSavesItAsNew",
+         [](App& app) {
+             const StoredMacro& onbrk = app.macros[macro_index(app, "onbrk")];
+             app.open_editor(EditorPurpose{EditorPurpose::MacroSource{onbrk.id}}, "Macro Editor",
+                             "{onbrk}jj", true);
+             delete_through_the_manager(app, "onbrk");
+         },
+         fn(5), screen_index<Mode::MacroManager>(), "Macro onbrk saved", std::nullopt, 0,
+         [](App& app) {
+             EXPECT_EQ(app.macros[macro_index(app, "onbrk")].source, "{onbrk}jj");
+             EXPECT_EQ(app.document.list_macros()->size(), 4u);
+         }},
+        {"SavingTheBindingOfADeletedMacroSavesItAsNew",
+         [](App& app) {
+             const StoredMacro& onbrk = app.macros[macro_index(app, "onbrk")];
+             app.open_editor(
+                 EditorPurpose{EditorPurpose::MacroKeyBinding(onbrk.id, onbrk.name, onbrk.source)},
+                 "Attach", "F9", false);
+             delete_through_the_manager(app, "onbrk");
+         },
+         key(KeyCode::Enter), screen_index<Mode::MacroManager>(), "Macro key binding saved",
+         std::nullopt, 0,
+         [](App& app) {
+             const StoredMacro& saved = app.macros[macro_index(app, "onbrk")];
+             EXPECT_EQ(saved.source, "{onbrk}j");
+             EXPECT_EQ(saved.key_binding, "F9");
+             EXPECT_EQ(app.document.list_macros()->size(), 4u);
+         }},
+        // The source reader skips blanks after a line break, so a Space there replays
+        // only when written as a command.
+        {"LearnTypesASpaceAfterBlanksAtALineStart",
+         [](App& app) {
+             start_learning(app, "waiter");
+             app.learn->source += " \t";
+         },
+         ch(U' '), screen_index<Mode::View>(), "1 item(s) marked",
+         std::string("{waiter}\n \t{TYPE;\" \"}"), 1},
+        {"LearnKeepsASpaceAfterBlanksInsideALine",
+         [](App& app) {
+             start_learning(app, "waiter");
+             app.learn->source += "j  ";
+         },
+         ch(U' '), screen_index<Mode::View>(), "1 item(s) marked", std::string("{waiter}\nj   "),
+         1},
     };
 }
 
@@ -305,16 +432,22 @@ TEST(HandleKeyLearn, ABindingOfTheRecordedMacroIsKept) {
     EXPECT_EQ(saved.key_binding, "x");
 }
 
-TEST(HandleKeyLearn, ASourceThatDoesNotParseEndsTheSession) {
+TEST(HandleKeyLearn, ASourceThatDoesNotParseOpensInTheSourceEditor) {
     AppFixture fixture;
     arrange_document(fixture);
     App& app = fixture.start();
     start_learning(app, "waiter");
+    const StoredMacro before = app.macros[macro_index(app, "waiter")];
     app.learn->source = "no name";
-    auto ended = app.handle_key(ctrl(U'g'));
-    ASSERT_FALSE(ended.ok());
-    EXPECT_EQ(ended.error().message(), "macro source must start with {macroname}");
+    ASSERT_TRUE(succeeded(app.handle_key(ctrl(U'g'))));
+    EXPECT_EQ(app.status, "Error: macro source must start with {macroname}");
     EXPECT_FALSE(app.learn.has_value());
+    const auto* editor = app.mode.get_if<Mode::Editor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->purpose, EditorPurpose{EditorPurpose::MacroSource{before.id}});
+    EXPECT_EQ(editor->buffer.text(), "no name");
+    EXPECT_TRUE(editor->multiline);
+    EXPECT_EQ(app.macros[macro_index(app, "waiter")], before);
 }
 
 // The menu a macro opens: moving, choosing by letter, answering and leaving.
@@ -366,14 +499,26 @@ TEST(MacroMenuKeys, AnAnswerWithoutARunOnlyLeaves) {
     EXPECT_EQ(app.mode, Mode{Mode::View{}});
 }
 
-TEST(MacroMenuKeys, AMissingLabelEndsTheSessionAndKeepsTheMenu) {
-    AppFixture fixture;
-    ASSERT_TRUE(succeeded(fixture.document().save_macro(std::nullopt, "m", "{m}{GETKEY;%K}", "")));
-    App& app = fixture.start();
-    ASSERT_TRUE(succeeded(app.start_macro("m")));
-    app.mode = Mode::MacroMenu{"Title", "", {{"One", "nowhere"}}, 0};
-    EXPECT_FALSE(app.handle_key(key(KeyCode::Enter)).ok());
-    EXPECT_TRUE(app.mode.is<Mode::MacroMenu>());
+// A choice whose label the macro lacks is a macro error, as the same typo in
+// BRANCH is: the run is dropped and its %% variables are stored.
+TEST(MacroMenuKeys, AMissingLabelIsAMacroErrorThatKeepsTheVariables) {
+    for (const KeyPress& answer : {key(KeyCode::Enter), ch(U' ')}) {
+        AppFixture fixture;
+        ASSERT_TRUE(succeeded(fixture.document().save_macro(
+            std::nullopt, "m", "{m}{LET;%%kept;yes}{ROLLMENU;T;P;1;One;nowhere}", "")));
+        App& app = fixture.start();
+        ASSERT_TRUE(succeeded(app.start_macro("m")));
+        ASSERT_TRUE(succeeded(app.tick()));
+        ASSERT_TRUE(app.mode.is<Mode::MacroMenu>());
+        ASSERT_TRUE(succeeded(app.handle_key(answer)));
+        EXPECT_EQ(app.status, "Macro error: label \u201cnowhere\u201d does not exist");
+        EXPECT_FALSE(app.macro_run.has_value());
+        EXPECT_TRUE(app.mode.is<Mode::View>());
+        EXPECT_FALSE(app.macro_saved_mode.has_value());
+        auto stored = app.document.load_macro_variables();
+        ASSERT_TRUE(succeeded(stored));
+        EXPECT_EQ(stored->at("%%KEPT"), "yes");
+    }
 }
 
 }  // namespace

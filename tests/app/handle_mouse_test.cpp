@@ -162,12 +162,12 @@ TEST_F(Clicks, MacroMenuRowsAnswerTheMenu) {
     EXPECT_TRUE(app.mode.is<Mode::MacroMenu>());
     EXPECT_EQ(app.selected_row, 0u);
 
-    // The chosen label does not exist in the macro: the error ends the session
-    // and shows the click selected the second row.
-    auto answered = app.handle_mouse(click(35, 11));
-    ASSERT_FALSE(answered.ok());
-    EXPECT_EQ(answered.error().message(), "label \u201ctwo\u201d does not exist");
-    EXPECT_EQ(app.mode.get_if<Mode::MacroMenu>()->selected, 1u);
+    // The chosen label does not exist in the macro: a macro error that names
+    // the second row's label drops the run.
+    ASSERT_TRUE(succeeded(app.handle_mouse(click(35, 11))));
+    EXPECT_EQ(app.status, "Macro error: label \u201ctwo\u201d does not exist");
+    EXPECT_FALSE(app.macro_run.has_value());
+    EXPECT_TRUE(app.mode.is<Mode::View>());
 }
 
 TEST_F(Clicks, MacroManagerRowsOnlySelect) {

@@ -93,7 +93,9 @@ TEST_F(MacroManagerKeys, EditAndBindOpenTheBoxesOfTheSelectedMacro) {
         app.mode = Mode::MacroManager{};
         press(app, pressed);
         const Mode::Editor& editor = editor_of(app);
-        EXPECT_EQ(editor.purpose, EditorPurpose{EditorPurpose::MacroKeyBinding{second}});
+        const EditorPurpose bound{
+            EditorPurpose::MacroKeyBinding(second, "second", app.macros[1].source)};
+        EXPECT_EQ(editor.purpose, bound);
         EXPECT_EQ(editor.title, "Attach macro to key  (Ctrl-V captures the next key)");
         EXPECT_EQ(editor.buffer.text(), "F9");
         EXPECT_FALSE(editor.multiline);

@@ -172,6 +172,7 @@ TEST_F(ScreenCommands, RecordingKeysStartFreshOrAppendedRecordings) {
     const Case cases[] = {{fkey(7), "{rec}\n"},
                           {ch(U'r'), "{rec}\n"},
                           {fkey(7, kShift), "{rec}abc"},
+                          {ch(U'r', kShift), "{rec}abc"},
                           {ch(U'a'), "{rec}abc"}};
     for (const Case& c : cases) {
         app.learn.reset();
@@ -184,8 +185,11 @@ TEST_F(ScreenCommands, RecordingKeysStartFreshOrAppendedRecordings) {
     }
     app.learn.reset();
     app.mode = Mode::MacroManager{};
-    press(app, ch(U'R'));
-    EXPECT_FALSE(app.learn.has_value());
+    // A capital R is another key, with or without the Shift bit.
+    for (const KeyPress& capital : {ch(U'R'), ch(U'R', kShift)}) {
+        press(app, capital);
+        EXPECT_FALSE(app.learn.has_value());
+    }
 }
 
 }  // namespace

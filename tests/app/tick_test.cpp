@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "db/sqlite_probe.hpp"
 #include "support/app_fixture.hpp"
 
 namespace zq {
@@ -99,19 +100,41 @@ TEST(MacroBatch, FinishingOnAMacroScreenReturnsToTheMainScreen) {
     EXPECT_EQ(stored->at("%%DONE"), "1");
 }
 
+// A jump to a missing macro or label, through GOTO, BRANCH or IFKEY, and a key the screen
+// refuses are macro errors: the run ends, the session and the variables stay.
 TEST(MacroBatch, AStepErrorEndsOnlyThatRunAndKeepsItsVariables) {
-    MacroSession session("{m}{LET;%%seen;yes}{GOTO;nowhere}");
-    App& app = *session.app;
-    app.mode = Mode::Help{};
-    app.key_hit = true;
-    ASSERT_TRUE(app.tick().ok());
-    EXPECT_FALSE(app.macro_run.has_value());
-    EXPECT_TRUE(app.mode.is<Mode::View>());
-    EXPECT_FALSE(app.key_hit);
-    EXPECT_EQ(app.status, "Macro error: called macro “nowhere” does not exist");
-    auto stored = app.document.load_macro_variables();
-    ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored->at("%%SEEN"), "yes");
+    struct Case {
+        std::string source;
+        Mode screen;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"{m}{LET;%%seen;yes}{GOTO;nowhere}", Mode::Help{},
+         "Macro error: called macro \u201cnowhere\u201d does not exist"},
+        {"{m}{LET;%%seen;yes}{BRANCH;nowhere}", Mode::Help{},
+         "Macro error: label \u201cnowhere\u201d does not exist"},
+        {"{m}{LET;%%seen;yes}{IFKEY;nowhere}", Mode::Help{},
+         "Macro error: label \u201cnowhere\u201d does not exist"},
+        {"{m}{LET;%%seen;yes}{ENTER}",
+         Mode::Editor{EditorPurpose{EditorPurpose::NewItem{}}, "New item", EditBuffer(" "), false},
+         "Macro error: item text cannot be empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        MacroSession session(c.source);
+        App& app = *session.app;
+        app.mode = c.screen;
+        app.key_hit = true;
+        ASSERT_TRUE(app.tick().ok());
+        EXPECT_FALSE(app.macro_run.has_value());
+        EXPECT_TRUE(app.mode.is<Mode::View>());
+        EXPECT_FALSE(app.key_hit);
+        EXPECT_EQ(app.status, c.status);
+        EXPECT_TRUE(app.items.empty());
+        auto stored = app.document.load_macro_variables();
+        ASSERT_TRUE(stored.ok());
+        EXPECT_EQ(stored->at("%%SEEN"), "yes");
+    }
 }
 
 TEST(MacroBatch, KeysItTypesGoToTheScreenAlone) {
@@ -339,6 +362,33 @@ TEST(DayCheck, EmptiesTheEndOfDayTrashAtMidnight) {
         }
         EXPECT_EQ(app.day_stamp, (date::year{2026} / 12 / 27));
     }
+}
+
+// Another program holding the document past the busy timeout (short here)
+// keeps the trash for now; the session goes on with the error shown.
+TEST(DayCheck, ALockedDocumentAtMidnightIsShownAndTheSessionGoesOn) {
+    AppFixture fixture;
+    const std::int64_t id = fixture.add_item("old");
+    ASSERT_TRUE(fixture.document().discard_items({id}, true).ok());
+    {
+        DocumentSettings settings = *fixture.document().load_settings();
+        settings.trash_policy = TrashPolicy::EndOfDay;
+        ASSERT_TRUE(fixture.document().save_settings(settings).ok());
+    }
+    fixture.clock().now = testing::local_at(2026, 12, 26, 23, 59);
+    App& app = fixture.start();
+    sqlite3_busy_timeout(app.document.connection().handle(), 10);
+    sql::Connection other = testing_support::open_raw(fixture.path());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE").ok());
+
+    fixture.clock().advance(61s);
+    ASSERT_TRUE(app.tick().ok());
+    EXPECT_EQ(app.status, "Error: database is locked");
+    EXPECT_EQ(app.day_stamp, (date::year{2026} / 12 / 27));
+    ASSERT_TRUE(other.execute("ROLLBACK").ok());
+    EXPECT_EQ(testing_support::query_int(app.document.connection(),
+                                         "SELECT COUNT(*) FROM items WHERE discarded=1"),
+              1);
 }
 
 TEST(DayCheck, ARuleFailingAtMidnightIsShownAndTheDayGoesOn) {

@@ -160,7 +160,7 @@ TEST_F(CategoriesTest, NewCategoryIsTrimmedAndSortsAfterEveryOther) {
 
     auto duplicate = doc().save_category(std::nullopt, "HOME", std::nullopt, "standard", "", false);
     ASSERT_FALSE(duplicate.ok());
-    EXPECT_EQ(duplicate.error().message(), "UNIQUE constraint failed: categories.name");
+    EXPECT_EQ(duplicate.error().message(), "a category named \u201cHOME\u201d already exists");
 }
 
 TEST_F(CategoriesTest, FirstCategoryOfAnEmptyTableGetsSortOrderOne) {

@@ -183,9 +183,9 @@ TEST_F(MacrosTest, RefusedSavesReportTheirExactMessagesAndStoreNothing) {
         {std::nullopt, "", "macro name cannot be empty"},
         {std::nullopt, " \t\n\u3000", "macro name cannot be empty"},
         {report, "  ", "macro name cannot be empty"},
-        {std::nullopt, "report", "UNIQUE constraint failed: macros.name"},
-        {std::nullopt, " REPORT ", "UNIQUE constraint failed: macros.name"},
-        {other, "rEpOrT", "UNIQUE constraint failed: macros.name"},
+        {std::nullopt, "report", "a macro named \u201creport\u201d already exists"},
+        {std::nullopt, " REPORT ", "a macro named \u201cREPORT\u201d already exists"},
+        {other, "rEpOrT", "a macro named \u201crEpOrT\u201d already exists"},
     };
     for (const auto& c : cases) {
         auto saved = doc().save_macro(c.id, c.name, "{Report}", "F1");

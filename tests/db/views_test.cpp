@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/view_specs.hpp"
@@ -179,7 +180,7 @@ TEST_F(Views, WithTwoFaultsTheFirstCheckWins) {
         {"V", "list", "numeric[Tasks]", "", "numeric[Tasks]:10", "",
          "sort category Tasks is standard, not numeric"},
         {"all items", "list", "manual", "", "date[Nowhere]:10", "",
-         "UNIQUE constraint failed: views.name"},
+         "a view named \u201call items\u201d already exists"},
     };
     for (const auto& c : cases) {
         auto saved = document().save_view(std::nullopt, c.name, c.kind, "", c.sort_key, true,
@@ -217,16 +218,20 @@ Rows all_view_rows(Document& document) {
 TEST_F(Views, NamesAreUniqueWithoutRegardToCase) {
     ASSERT_TRUE(save("Money", "manual", "item", "Open|open").ok());
     const Rows before = all_view_rows(document());
-    for (const std::string name : {"all items", " MONEY "}) {
+    // The name is said as typed, trimmed.
+    const std::pair<std::string, std::string> taken[] = {{"all items", "all items"},
+                                                         {" MONEY ", "MONEY"}};
+    for (const auto& [name, shown] : taken) {
         auto saved = save(name, "when", "item:10,when", "Done|done");
         ASSERT_FALSE(saved.ok()) << name;
-        EXPECT_EQ(saved.error().message(), "UNIQUE constraint failed: views.name") << name;
+        EXPECT_EQ(saved.error().message(), "a view named \u201c" + shown + "\u201d already exists")
+            << name;
         EXPECT_EQ(all_view_rows(document()), before) << name;
     }
     // Renaming a view to another one's name fails the same way.
     auto renamed = save("Tasks", "when", "item", "", view_named("Money").id);
     ASSERT_FALSE(renamed.ok());
-    EXPECT_EQ(renamed.error().message(), "UNIQUE constraint failed: views.name");
+    EXPECT_EQ(renamed.error().message(), "a view named \u201cTasks\u201d already exists");
     EXPECT_EQ(all_view_rows(document()), before);
     EXPECT_TRUE(document().connection().in_autocommit());
 }

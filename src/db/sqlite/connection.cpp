@@ -249,24 +249,32 @@ Error Connection::last_error() const { return Error(sqlite3_errmsg(db_)); }
 // ---- WriteTransaction ----
 
 Result<WriteTransaction> WriteTransaction::begin(Connection& connection) {
+    if (!connection.in_autocommit()) {
+        ZQ_TRY_STATUS(connection.execute("SAVEPOINT zq_write"));
+        return WriteTransaction(connection, true);
+    }
     ZQ_TRY_STATUS(connection.execute("BEGIN IMMEDIATE"));
-    return WriteTransaction(connection);
+    return WriteTransaction(connection, false);
 }
 
 WriteTransaction::WriteTransaction(WriteTransaction&& other) noexcept
-    : connection_(other.connection_) {
+    : connection_(other.connection_), nested_(other.nested_) {
     other.connection_ = nullptr;
 }
 
 WriteTransaction::~WriteTransaction() {
-    if (connection_ != nullptr && !connection_->in_autocommit()) {
+    if (connection_ == nullptr || connection_->in_autocommit()) return;
+    if (nested_) {
+        (void)connection_->execute("ROLLBACK TO zq_write");
+        (void)connection_->execute("RELEASE zq_write");
+    } else {
         (void)connection_->execute("ROLLBACK");
     }
 }
 
 Status WriteTransaction::commit() {
     Connection* connection = connection_;
-    auto result = connection->execute("COMMIT");
+    auto result = connection->execute(nested_ ? "RELEASE zq_write" : "COMMIT");
     if (result.ok()) connection_ = nullptr;
     return result;
 }

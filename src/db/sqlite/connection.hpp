@@ -135,6 +135,8 @@ private:
 // the start lets the busy timeout apply: a second program writing the same
 // document waits for the first one's transaction to end, where a deferred
 // transaction would fail at once when its first write met the other's lock.
+// Begun inside a transaction it is a savepoint of that one: a command that
+// writes through several operations holds them all in its own transaction.
 class WriteTransaction {
 public:
     static Result<WriteTransaction> begin(Connection& connection);
@@ -145,8 +147,10 @@ public:
     Status commit();
 
 private:
-    explicit WriteTransaction(Connection& connection) : connection_(&connection) {}
+    WriteTransaction(Connection& connection, bool nested)
+        : connection_(&connection), nested_(nested) {}
     Connection* connection_;
+    bool nested_;
 };
 
 // Runs `work` inside a write transaction; commits on success, rolls back on error.

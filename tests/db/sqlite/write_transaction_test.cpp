@@ -58,5 +58,46 @@ TEST(WriteTransaction, RollsBackWhatItWroteUnlessCommitted) {
     EXPECT_EQ(*count->column_int64(0), 0);
 }
 
+std::int64_t count_rows(Connection& connection) {
+    auto count = connection.prepare("SELECT COUNT(*) FROM t");
+    EXPECT_TRUE(count.ok());
+    EXPECT_TRUE(count->step_row().ok());
+    return *count->column_int64(0);
+}
+
+// Begun inside a transaction, a write transaction is a part of it: a failed
+// inner one undoes only its own writes and leaves the outer one open, and the
+// outer one decides whether anything stays.
+TEST(WriteTransaction, InsideAnotherItIsAPartOfIt) {
+    TempDir dir;
+    Connection connection = open_wal(dir.file("doc.qdrl"));
+    ASSERT_TRUE(connection.execute("CREATE TABLE t(x)").ok());
+
+    auto outer = with_write_transaction(connection, [&]() -> Status {
+        ZQ_TRY_STATUS(connection.execute("INSERT INTO t VALUES (1)"));
+        auto inner_failed = with_write_transaction(connection, [&]() -> Status {
+            ZQ_TRY_STATUS(connection.execute("INSERT INTO t VALUES (2)"));
+            return connection.execute("INSERT INTO missing VALUES (1)");
+        });
+        EXPECT_FALSE(inner_failed.ok());
+        EXPECT_FALSE(connection.in_autocommit());
+        EXPECT_EQ(count_rows(connection), 1);
+        ZQ_TRY_STATUS(with_write_transaction(
+            connection, [&] { return connection.execute("INSERT INTO t VALUES (3)"); }));
+        EXPECT_FALSE(connection.in_autocommit());
+        return connection.execute("INSERT INTO missing VALUES (1)");
+    });
+    ASSERT_FALSE(outer.ok());
+    EXPECT_TRUE(connection.in_autocommit());
+    EXPECT_EQ(count_rows(connection), 0);
+
+    ASSERT_TRUE(with_write_transaction(connection, [&]() -> Status {
+                    return with_write_transaction(
+                        connection, [&] { return connection.execute("INSERT INTO t VALUES (4)"); });
+                }).ok());
+    EXPECT_TRUE(connection.in_autocommit());
+    EXPECT_EQ(count_rows(connection), 1);
+}
+
 }  // namespace
 }  // namespace zq::sql

@@ -234,7 +234,8 @@ const Category* find_category_by_name(const std::vector<Category>& categories,
 bool item_in_section(const ViewSection* section, const Item& item, const OffsetDateTime& now);
 
 // A date field of a form or value editor: blank gives none; an RFC 3339 text is
-// kept as typed (trimmed); otherwise "on " + text read as a date phrase.
+// stored as the same instant in local time; otherwise "on " + text read as a
+// date phrase.
 Result<std::optional<std::string>> parse_date_field(Document& document, std::string_view text,
                                                     const OffsetDateTime& now);
 

@@ -45,7 +45,12 @@ Result<std::optional<std::string>> parse_date_field(Document& document, std::str
                                                     const OffsetDateTime& now) {
     const std::string_view trimmed = trim(text);
     if (trimmed.empty()) return std::optional<std::string>{};
-    if (parse_rfc3339(trimmed)) return std::optional<std::string>{std::string(trimmed)};
+    // Stored in the one local spelling whatever offset or "Z" was typed, so the
+    // day windows, which compare stored texts, judge it rightly.
+    if (auto typed = parse_rfc3339(trimmed)) {
+        ZQ_TRY(std::string stored, format_local_rfc3339(*typed));
+        return std::optional<std::string>{std::move(stored)};
+    }
     ZQ_TRY(auto found, document.parse_date_phrase("on " + std::string(trimmed), now));
     if (!found) return Error::format("unrecognized date or time {}", trimmed);
     return found;

@@ -441,9 +441,7 @@ private:
         ZQ_TRY(CategoryValueAction action, parse_category_value_action(value));
         ZQ_TRY(std::optional<std::int64_t> category, lookup_by_name(action.category_name));
         if (!category) return Error("date action category does not exist");
-        ZQ_TRY(std::optional<std::string> phrase,
-               document_->parse_date_phrase(action.value, now_));
-        const std::string date = phrase ? std::move(*phrase) : action.value;
+        ZQ_TRY(const std::string date, date_action_text(action.value));
         const std::optional<std::string> held = item_date_value(item, action.category_name);
         if (held && *held == date) return false;
         ZQ_TRY_STATUS(document_->set_category_value(item.id, *category, std::nullopt,
@@ -451,11 +449,26 @@ private:
         return true;
     }
 
-    // The when and alarm actions: a date phrase that must read.
+    // An action's date-time: an RFC 3339 time as the same instant in local time
+    // (the phrase reader would keep only its date), else a date phrase.
+    Result<std::optional<std::string>> read_action_date(const std::string& value) {
+        if (auto typed = parse_rfc3339(trim(value))) {
+            if (auto local = format_local_rfc3339(*typed)) return std::optional{std::move(*local)};
+        }
+        return document_->parse_date_phrase(value, now_);
+    }
+
+    // A date action's value: a date-time that reads, else the text as written.
+    Result<std::string> date_action_text(const std::string& value) {
+        ZQ_TRY(std::optional<std::string> date, read_action_date(value));
+        return date ? std::move(*date) : value;
+    }
+
+    // The when and alarm actions: a date-time that must read.
     Result<bool> set_item_date(const std::string& value, const Item& item,
                                const std::optional<std::string>& current,
                                const char* unreadable_message, std::string_view update_sql) {
-        ZQ_TRY(std::optional<std::string> date, document_->parse_date_phrase(value, now_));
+        ZQ_TRY(std::optional<std::string> date, read_action_date(value));
         if (!date) return Error(unreadable_message);
         if (current == date) return false;
         ZQ_TRY_STATUS(run_statement(connection(), update_sql, *date, now_rfc3339(), item.id));

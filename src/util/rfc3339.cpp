@@ -184,6 +184,14 @@ Result<OffsetDateTime> parse_rfc3339(std::string_view text) {
     return OffsetDateTime{local, seconds{offset_seconds}};
 }
 
+Result<std::string> format_local_rfc3339(const OffsetDateTime& time) {
+    const OffsetDateTime local = to_local(time.instant());
+    const int year =
+        static_cast<int>(date::year_month_day{date::floor<date::days>(local.local)}.year());
+    if (year < kFirstStoredYear || year > kLastStoredYear) return Error(kDateOutOfRange);
+    return format_rfc3339(local);
+}
+
 std::string now_rfc3339() { return format_rfc3339(local_now()); }
 
 }  // namespace zq

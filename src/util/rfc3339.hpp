@@ -23,6 +23,11 @@ inline constexpr const char* kDateTrailing = "trailing input";
 // with one of the four messages above.
 Result<OffsetDateTime> parse_rfc3339(std::string_view text);
 
+// The same instant as local wall-clock time in the stored spelling, so every
+// stored date-time reads in one zone and compares as text; fails with
+// kDateOutOfRange when the local date leaves the years a stored text holds.
+Result<std::string> format_local_rfc3339(const OffsetDateTime& time);
+
 // The current local time as stored text.
 std::string now_rfc3339();
 

@@ -134,11 +134,12 @@ protected:
     std::int64_t item_id = 0;
 };
 
-TEST_F(ValueEditor, DatesAreKeptAsTypedOrReadAsPhrases) {
+TEST_F(ValueEditor, DatesAreStoredInLocalTimeOrReadAsPhrases) {
     ASSERT_TRUE(
         succeeded(enter_value(due_id, CategoryKind::Date, " 2027-01-05T10:30:00.5+05:30 ")));
     EXPECT_EQ(fixture.app().status, "Date category value saved");
-    EXPECT_EQ(value_of(due_id)->date, "2027-01-05T10:30:00.5+05:30");
+    // The same instant in the local zone (UTC here), in the stored spelling.
+    EXPECT_EQ(value_of(due_id)->date, "2027-01-05T05:00:00.500+00:00");
 
     // The fixture's today is Saturday 26 December 2026.
     ASSERT_TRUE(succeeded(enter_value(due_id, CategoryKind::Date, "friday")));

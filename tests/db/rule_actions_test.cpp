@@ -245,6 +245,18 @@ TEST_F(RuleActions, DateReadsAPhraseOrKeepsTheText) {
     EXPECT_EQ(*text_of("SELECT date_value FROM item_values"), "someday soon");
 }
 
+TEST_F(RuleActions, DateStoresADateTimeAsTheSameInstantInLocalTime) {
+    testing::ScopedTimeZone zone("Europe/Berlin");
+    insert_category("Due", std::nullopt, "date");
+    action("date", "Due=2026-03-29 01:00:00z");
+    action("when", "2026-10-25T01:30:00Z");
+    action("alarm", "2026-10-25T02:15:00+02:00");
+    ASSERT_TRUE(run().ok());
+    EXPECT_EQ(*text_of("SELECT date_value FROM item_values"), "2026-03-29T03:00:00+02:00");
+    EXPECT_EQ(*text_of("SELECT when_at FROM items WHERE id=1"), "2026-10-25T02:30:00+01:00");
+    EXPECT_EQ(*text_of("SELECT alarm_at FROM items WHERE id=1"), "2026-10-25T02:15:00+02:00");
+}
+
 TEST_F(RuleActions, DateErrors) {
     insert_category("Plain");
     action("date", "Due=tomorrow");

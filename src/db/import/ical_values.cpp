@@ -70,6 +70,14 @@ std::optional<std::string> in_local_zone(LocalTime wall) {
     return format_rfc3339(resolution.earliest);
 }
 
+// The instant in the local zone; none when its local date leaves the years a
+// stored text can hold.
+std::optional<std::string> in_local_spelling(const OffsetDateTime& time) {
+    auto text = format_local_rfc3339(time);
+    if (!text) return std::nullopt;
+    return std::move(*text);
+}
+
 // What follows `key` in the first part that starts with it.
 std::optional<std::string_view> rule_part(std::string_view rule, std::string_view key) {
     std::size_t start = 0;
@@ -121,9 +129,12 @@ std::vector<std::string> split_ics_categories(std::string_view raw) {
 }
 
 std::optional<std::string> parse_ics_datetime(std::string_view text) {
-    if (auto stored = parse_rfc3339(text)) return format_rfc3339(*stored);
+    // Times with an offset or "Z" are stored as the same instant in local time,
+    // so they show the hour the calendar meant and compare with local texts.
+    if (auto stored = parse_rfc3339(text)) return in_local_spelling(*stored);
     if (text.size() == 16 && text[15] == 'Z') {
-        if (auto wall = read_basic_form(text, true)) return format_rfc3339(OffsetDateTime{*wall});
+        if (auto wall = read_basic_form(text, true))
+            return in_local_spelling(OffsetDateTime{*wall});
         return std::nullopt;
     }
     if (text.size() == 15) {

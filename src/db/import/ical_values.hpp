@@ -18,10 +18,11 @@ std::string ics_unescape(std::string_view text);
 std::vector<std::string> split_ics_categories(std::string_view raw);
 
 // A DTSTART, DUE or COMPLETED value as a stored date-time, or none when it reads
-// as none of the forms: an RFC 3339 date-time (its offset kept), a UTC
-// "YYYYMMDDTHHMMSSZ" (offset +00:00), a floating "YYYYMMDDTHHMMSS" in the local
-// zone, or a date "YYYYMMDD" at 09:00 local time. A local time that a clock
-// change skips or repeats gives none.
+// as none of the forms: an RFC 3339 date-time or a UTC "YYYYMMDDTHHMMSSZ" (both
+// stored as the same instant in local time), a floating "YYYYMMDDTHHMMSS" in
+// the local zone, or a date "YYYYMMDD" at 09:00 local time. A local time that a
+// clock change skips or repeats gives none, as does an instant whose local date
+// leaves the years 0000-9999.
 std::optional<std::string> parse_ics_datetime(std::string_view text);
 
 // An RRULE value as a recurrence text ("daily", "every 2 weeks", "weekdays",

@@ -92,6 +92,10 @@ public:
     Status handle_mode_key(const KeyPress& key);
     Status handle_macro_menu_key(KeyCode code, char32_t character);
     Status handle_mouse(const tui::MouseEvent& event);
+    // A bracketed paste (handle_paste.cpp): its text goes at once into the
+    // editor box or the text field being edited, and LEARN records it as typed;
+    // every other screen ignores it. Pasted text never acts as keys.
+    void handle_paste(std::string_view pasted);
 
     // The keys of each screen, reached through `handle_mode_key`.
     Status handle_view_key(const KeyPress& key);               // view_keys.cpp

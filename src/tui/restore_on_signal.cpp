@@ -78,6 +78,13 @@ void give_terminal_back() {
     write_in_handler(saved_terminal.output_fd, kLeaveSequences.data(), kLeaveSequences.size());
 }
 
+void take_terminal_again() {
+    if (!saved_terminal_set) return;
+    (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.raw);
+    write_in_handler(saved_terminal.output_fd, kEnterSequences.data(), kEnterSequences.size());
+    redraw_requested = 1;
+}
+
 sigset_t handled_signals() {
     sigset_t set;
     sigemptyset(&set);
@@ -117,7 +124,8 @@ extern "C" void stop_on_signal(int signal_number) {
     const int saved_errno = errno;
     give_terminal_back();
     // Stops here, by the default action, until the program is continued; then
-    // this handler is put back and the SIGCONT handler takes the screen again.
+    // this handler is put back and the SIGCONT handler, held until this one
+    // returns, takes the terminal again.
     set_default_action(signal_number);
     sigset_t stop;
     sigemptyset(&stop);
@@ -126,16 +134,17 @@ extern "C" void stop_on_signal(int signal_number) {
     (void)::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     struct sigaction again = handler_action(stop_on_signal);
     (void)::sigaction(signal_number, &again, nullptr);
+    // The system does not stop a process group that no shell watches (an
+    // orphaned one): the session then goes on, and takes the terminal again here.
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGCONT)) take_terminal_again();
     errno = saved_errno;
 }
 
 extern "C" void take_back_on_signal(int) {
     const int saved_errno = errno;
-    if (saved_terminal_set) {
-        (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.raw);
-        write_in_handler(saved_terminal.output_fd, kEnterSequences.data(), kEnterSequences.size());
-        redraw_requested = 1;
-    }
+    take_terminal_again();
     errno = saved_errno;
 }
 

@@ -175,6 +175,8 @@ TEST(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     const termios before = pty.settings();
     pid_t child = fork();
     if (child == 0) {
+        // A group of its own below this process, so the system carries out a stop.
+        setpgid(0, 0);
         auto session = TerminalSession::enter(pty.slave, pty.slave);
         if (!session.ok()) _exit(3);
         const bool no_request_yet = !RestoreOnSignal::take_redraw_request();
@@ -198,6 +200,25 @@ TEST(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // The full screen came back (the child then ended without restoring).
     EXPECT_EQ(pty.output(), kEnter);
+}
+
+// Alone in a session of its own, nothing could continue the program, so the
+// system does not stop it: it takes the terminal again at once.
+TEST(TerminalSession, AStopThatDoesNotHappenTakesTheTerminalAgain) {
+    Pty pty;
+    int status = in_child([&] {
+        if (setsid() < 0) _exit(6);
+        auto session = TerminalSession::enter(pty.slave, pty.slave);
+        if (!session.ok()) _exit(3);
+        kill(getpid(), SIGTSTP);
+        termios now{};
+        const bool raw = tcgetattr(pty.slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+        _exit(RestoreOnSignal::take_redraw_request() && raw ? 0 : 5);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(pty.output(),
+              std::string(kEnter) + std::string(kLeaveOnSignal) + std::string(kEnter));
 }
 
 TEST(TerminalSession, AfterLeavingASignalHasItsFormerAction) {

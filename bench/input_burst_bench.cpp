@@ -1,10 +1,11 @@
 // Times bursts of terminal input through the real event loop, fed from memory
 // in reads of 4096 bytes as the terminal hands them over: a bracketed paste of
 // 50,000 characters into the editor box (one line, and lines of 80), and a
-// flood of 100,000 bytes of movement keys on a view of 100,000 items. Each
-// iteration is the whole burst, from its first byte until the session has
-// handled all of it and drawn its last frame, so the time is how long after the
-// burst's end the session answers again.
+// flood of 100,000 bytes of movement keys on a view of 100,000 items; and one
+// frame of the box holding such a paste. Each burst iteration is the whole
+// burst, from its first byte until the session has handled all of it and drawn
+// its last frame, so the time is how long after the burst's end the session
+// answers again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "support/bench_session.hpp"
 #include "tui/input_decoder.hpp"
 #include "tui/screen.hpp"
+#include "ui/draw_screen.hpp"
+#include "ui/screen_cache.hpp"
 
 namespace {
 
@@ -122,6 +125,26 @@ void BM_Paste50000Characters(benchmark::State& state) {
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_Paste50000Characters)->Arg(0)->Arg(80)->Unit(benchmark::kMillisecond);
+
+// One frame of the editor box holding 50,000 characters, the cursor at the
+// end, as each key typed after the paste draws it. Argument as above.
+void BM_EditorFrameWith50000Characters(benchmark::State& state) {
+    App& app = *session_of(1000).app;
+    const std::size_t line = static_cast<std::size_t>(state.range(0));
+    std::string text;
+    for (std::size_t index = 0; text.size() < 50'000; ++index) {
+        text += static_cast<char>('a' + index % 26);
+        if (line > 0 && index % line == line - 1) text += '\n';
+    }
+    app.open_editor({EditorPurpose::Note{1}}, "Note", text, line > 0);
+    ui::ScreenCache cache;
+    tui::HeadlessScreen screen(120, 40);
+    for (auto _ : state) {
+        screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); });
+        benchmark::DoNotOptimize(screen.last_output());
+    }
+}
+BENCHMARK(BM_EditorFrameWith50000Characters)->Arg(0)->Arg(80)->Unit(benchmark::kMicrosecond);
 
 // Down, PageDown, Up, End, Home and PageUp arrows, 100,000 bytes of them.
 void BM_KeyFlood100000BytesOn100000Items(benchmark::State& state) {

@@ -25,11 +25,15 @@ public:
     tui::TerminalScreen& screen() { return screen_; }
 
     Status draw(const std::function<void(tui::Frame&)>& draw_frame) override {
+        // Continued after a stop: the full screen was taken back blank, so every
+        // cell is drawn again.
+        if (tui::RestoreOnSignal::take_redraw_request()) ZQ_TRY_STATUS(screen_.clear());
         return screen_.draw(draw_frame);
     }
     Result<std::optional<tui::Event>> wait_event(std::chrono::milliseconds timeout) override {
         return reader_.read_event(timeout);
     }
+    std::optional<tui::Event> held_event() override { return reader_.held_event(); }
 
 private:
     tui::TerminalScreen screen_;

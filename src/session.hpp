@@ -10,8 +10,9 @@ namespace zq {
 // The interactive session on the process's terminal (input on standard input,
 // the screen on standard output). It builds the App from the document, which it
 // keeps for the whole session, switches the terminal to full screen (with the
-// signal handler that gives it back when the program is killed), runs the event
-// loop and gives the terminal back.
+// signal handlers that give it back when the program is killed or stopped, and
+// take it again, redrawn whole, when it is continued), runs the event loop and
+// gives the terminal back.
 //
 // Errors: a failure to build the App comes back unchanged with the terminal
 // untouched; so does a failure to switch raw mode on (no terminal at all). A

@@ -93,6 +93,10 @@ public:
     Status handle_mode_key(const KeyPress& key);
     Status handle_macro_menu_key(KeyCode code, char32_t character);
     Status handle_mouse(const tui::MouseEvent& event);
+    // A bracketed paste (handle_paste.cpp): its text goes at once into the
+    // editor box or the text field being edited, and LEARN records it as typed;
+    // every other screen ignores it. Pasted text never acts as keys.
+    void handle_paste(std::string_view pasted);
 
     // The one place where a handler's error meets the session (refused_input.cpp).
     // A command refuses its input before it writes, or its transaction rolls

@@ -30,21 +30,6 @@ bool is_capture_key(const KeyPress& key) {
     return is_control_char(key, U'v') || (key.is_char(U'=') && key.has(kAlt));
 }
 
-// Only blanks since the last line break (or the start): the source reader skips
-// what follows there up to the first other character.
-bool at_line_start(const std::string& source) {
-    const std::size_t other = source.find_last_not_of(" \t");
-    return other == std::string::npos || source[other] == '\n' || source[other] == '\r';
-}
-
-// The text LEARN records for a key. The source reader skips blanks at the start
-// of a line, so a space typed there is written as a command that types it.
-std::string learned_text(const std::string& source, const KeyPress& key) {
-    if (key.is_char(U' ') && (key.modifiers & (kControl | kAlt)) == 0 && at_line_start(source))
-        return "{TYPE;\" \"}";
-    return key_event_to_macro_text(key);
-}
-
 // The first letter of a menu label, folded like the typed character.
 char32_t fold_ascii(char32_t c) {
     return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
@@ -157,7 +142,7 @@ Status App::route_key(const KeyPress& key) {
     }
 
     // 7. LEARN records every key that gets this far.
-    if (learn) learn->source += learned_text(learn->source, key);
+    if (learn) learn->source += learned_key_text(learn->source, key);
 
     // 8. Keys bound to macros, on the main screen while no macro runs.
     if (mode.is<Mode::View>() && !macro_run) {

@@ -20,6 +20,9 @@ inline constexpr std::string_view kDisableMouseCapture = "\x1b[?1006l\x1b[?1000l
 // (or a glyph the terminal takes for wider than we do) never scrolls the screen.
 inline constexpr std::string_view kDisableAutowrap = "\x1b[?7l";
 inline constexpr std::string_view kEnableAutowrap = "\x1b[?7h";
+// Bracketed paste: pasted text comes between markers, so it is never read as keys.
+inline constexpr std::string_view kEnableBracketedPaste = "\x1b[?2004h";
+inline constexpr std::string_view kDisableBracketedPaste = "\x1b[?2004l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kResetStyle = "\x1b[0m";

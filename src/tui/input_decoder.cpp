@@ -1,5 +1,6 @@
 #include "tui/input_decoder.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <system_error>
@@ -17,7 +18,8 @@ constexpr std::size_t kLongestSequence = 64;
 constexpr char32_t kReplacement = 0xFFFD;
 
 struct Parsed {
-    enum class Kind { Event, Incomplete, Drop };
+    // PasteStart: the bytes up to here open a bracketed paste.
+    enum class Kind { Event, Incomplete, Drop, PasteStart };
     Kind kind = Kind::Incomplete;
     Event event;
     std::size_t used = 0;
@@ -25,6 +27,7 @@ struct Parsed {
     static Parsed of(Event e, std::size_t used) { return {Kind::Event, std::move(e), used}; }
     static Parsed incomplete() { return {}; }
     static Parsed drop(std::size_t used) { return {Kind::Drop, Event{}, used}; }
+    static Parsed paste_start(std::size_t used) { return {Kind::PasteStart, Event{}, used}; }
 };
 
 unsigned char byte_at(std::string_view s, std::size_t i) {
@@ -285,18 +288,7 @@ Parsed parse_sgr_mouse(std::string_view params, char final, std::size_t used) {
     return Parsed::of(mouse_event((*values)[0], column, row, final == 'm'), used);
 }
 
-Parsed parse_paste(std::string_view s, std::size_t start, bool final) {
-    static constexpr std::string_view kEnd = "\x1b[201~";
-    std::size_t end = s.find(kEnd, start);
-    if (end == std::string_view::npos) {
-        if (!final)
-            return Parsed::incomplete();
-        return Parsed::of(PasteEvent{std::string(s.substr(start))}, s.size());
-    }
-    return Parsed::of(PasteEvent{std::string(s.substr(start, end - start))}, end + kEnd.size());
-}
-
-Parsed parse_csi(std::string_view s, bool final) {
+Parsed parse_csi(std::string_view s) {
     if (s.size() < 3)
         return Parsed::incomplete();
     if (s[2] == 'M')
@@ -321,12 +313,14 @@ Parsed parse_csi(std::string_view s, bool final) {
     const std::size_t used = i + 1;
     const char final_byte = static_cast<char>(last);
     if (params.starts_with('<')) {
+        if (params.size() > kLongestSequence) return Parsed::drop(used);
         if (final_byte == 'M' || final_byte == 'm')
             return parse_sgr_mouse(params, final_byte, used);
         return Parsed::drop(used);
     }
     if (private_params || (params_end != i && !rxvt_shifted))
         return Parsed::drop(used);  // replies and intermediates: nothing we know
+    if (params.size() > kLongestSequence) return Parsed::drop(used);
     auto parsed_values = numbers(params);
     if (!parsed_values)
         return Parsed::drop(used);
@@ -338,8 +332,7 @@ Parsed parse_csi(std::string_view s, bool final) {
         case '$':
         case '^':
         case '@': {
-            if (final_byte == '~' && first == 200)
-                return parse_paste(s, used, final);
+            if (final_byte == '~' && first == 200) return Parsed::paste_start(used);
             // rxvt: '$' adds Shift, '^' Control, '@' both.
             std::uint8_t rxvt = final_byte == '$'   ? Modifiers::kShift
                                 : final_byte == '^' ? Modifiers::kControl
@@ -406,25 +399,48 @@ Parsed parse_ss3(std::string_view s, bool final) {
     return Parsed::drop(used);
 }
 
-Parsed parse(std::string_view s, bool final);
+// A key that is no escape sequence: an ASCII byte or a UTF-8 character.
+Parsed parse_plain(std::string_view s, bool final) {
+    unsigned char b = byte_at(s, 0);
+    if (b < 0x80) return Parsed::of(ascii_key(b), 1);
+    return parse_utf8(s, final);
+}
 
+// The sequences an Esc introduces by the byte after it: CSI, SS3 and the Linux
+// console's Shift+Tab. Nothing when the second byte introduces none of them.
+std::optional<Parsed> parse_introduced(std::string_view s, bool final) {
+    if (s[1] == '[') {
+        Parsed csi = parse_csi(s);
+        if (csi.kind == Parsed::Kind::Incomplete && final)
+            return Parsed::of(KeyEvent::of_char('[', Modifiers::kAlt), 2);
+        return csi;
+    }
+    if (s[1] == 'O') return parse_ss3(s, final);
+    if (s[1] == '\t')
+        return Parsed::of(KeyEvent::named(KeyCode::BackTab, Modifiers::kShift), 2);
+    return std::nullopt;
+}
+
+// Esc before one key adds Alt to it. That key is a plain one, a sequence or an
+// Esc alone, never another Alt key: a run of Esc bytes reads as Alt+Esc pairs,
+// one at a time, so no input can nest the reading.
 Parsed parse_escape(std::string_view s, bool final) {
     if (s.size() == 1)
         return final ? Parsed::of(KeyEvent::named(KeyCode::Esc), 1) : Parsed::incomplete();
-    if (s[1] == '[') {
-        Parsed csi = parse_csi(s, final);
-        if (csi.kind == Parsed::Kind::Incomplete && final) {
-            return Parsed::of(KeyEvent::of_char('[', Modifiers::kAlt), 2);
+    if (auto sequence = parse_introduced(s, final)) return *sequence;
+    const std::string_view after = s.substr(1);
+    Parsed inner;
+    if (byte_at(after, 0) == static_cast<unsigned char>(kEsc)) {
+        if (after.size() == 1) {
+            inner = final ? Parsed::of(KeyEvent::named(KeyCode::Esc), 1) : Parsed::incomplete();
+        } else if (auto sequence = parse_introduced(after, final)) {
+            inner = std::move(*sequence);
+        } else {
+            inner = Parsed::of(KeyEvent::named(KeyCode::Esc), 1);
         }
-        return csi;
+    } else {
+        inner = parse_plain(after, final);
     }
-    if (s[1] == 'O')
-        return parse_ss3(s, final);
-    // The Linux console's Shift+Tab.
-    if (s[1] == '\t')
-        return Parsed::of(KeyEvent::named(KeyCode::BackTab, Modifiers::kShift), 2);
-    // Esc before any other key (an Esc, a character, a sequence) adds Alt to it.
-    Parsed inner = parse(s.substr(1), final);
     if (inner.kind == Parsed::Kind::Incomplete)
         return inner;
     inner.used += 1;
@@ -435,32 +451,74 @@ Parsed parse_escape(std::string_view s, bool final) {
 }
 
 Parsed parse(std::string_view s, bool final) {
-    unsigned char b = byte_at(s, 0);
-    if (b == static_cast<unsigned char>(kEsc))
-        return parse_escape(s, final);
-    if (b < 0x80)
-        return Parsed::of(ascii_key(b), 1);
-    return parse_utf8(s, final);
+    if (byte_at(s, 0) == static_cast<unsigned char>(kEsc)) return parse_escape(s, final);
+    return parse_plain(s, final);
+}
+
+// The longest end of `text` that could be the start of `marker`.
+std::size_t partial_marker_length(std::string_view text, std::string_view marker) {
+    for (std::size_t length = std::min(text.size(), marker.size() - 1); length > 0; --length) {
+        if (marker.starts_with(text.substr(text.size() - length))) return length;
+    }
+    return 0;
 }
 
 }  // namespace
 
 void InputDecoder::feed(std::string_view bytes) {
+    // What was read is dropped before the buffer grows, so it holds only bytes
+    // not yet read.
+    if (start_ > 0) {
+        pending_.erase(0, start_);
+        start_ = 0;
+    }
     pending_.append(bytes);
     flush_ = false;
 }
 
+bool InputDecoder::waiting() const {
+    return !in_paste_ && start_ < pending_.size();
+}
+
 std::optional<Event> InputDecoder::next() {
-    while (!pending_.empty()) {
-        Parsed parsed = parse(pending_, flush_);
+    while (start_ < pending_.size()) {
+        const std::string_view rest = std::string_view(pending_).substr(start_);
+        if (in_paste_) {
+            if (auto paste = take_paste(rest)) return Event(std::move(*paste));
+            return std::nullopt;
+        }
+        Parsed parsed = parse(rest, flush_);
         if (parsed.kind == Parsed::Kind::Incomplete)
             return std::nullopt;
-        pending_.erase(0, parsed.used);
-        if (parsed.kind == Parsed::Kind::Event)
+        start_ += parsed.used;
+        if (parsed.kind == Parsed::Kind::PasteStart) {
+            in_paste_ = true;
+            paste_.clear();
+        } else if (parsed.kind == Parsed::Kind::Event) {
             return std::move(parsed.event);
+        }
     }
     flush_ = false;
     return std::nullopt;
+}
+
+std::optional<PasteEvent> InputDecoder::take_paste(std::string_view rest) {
+    static constexpr std::string_view kPasteEnd = "\x1b[201~";
+    const std::size_t end = rest.find(kPasteEnd);
+    // Bytes that may begin the end marker wait for the next read.
+    const std::size_t text_length =
+        end != std::string_view::npos ? end : rest.size() - partial_marker_length(rest, kPasteEnd);
+    const std::size_t room = kPasteLimit - paste_.size();
+    paste_.append(rest.substr(0, std::min(text_length, room)));
+    if (end == std::string_view::npos) {
+        start_ += text_length;
+        return std::nullopt;
+    }
+    start_ += end + kPasteEnd.size();
+    in_paste_ = false;
+    PasteEvent paste{std::move(paste_)};
+    paste_.clear();
+    return paste;
 }
 
 }  // namespace zq::tui

@@ -28,23 +28,40 @@ namespace zq::tui {
 //   scalar value is a character and a C0 control is the key its byte gives.
 // - Mouse reports in SGR (1006) and X10 encodings, at 0-based cells; buttons 8
 //   to 11 are dropped.
-// - Bracketed paste and focus reports, should a terminal send them.
+// - Bracketed paste: everything up to the end marker is one PasteEvent, never
+//   keys, however many reads and pauses it spans. Only its first `kPasteLimit`
+//   bytes are kept; the rest is read and dropped, so a paste that never ends
+//   holds no more memory than that.
+// - Focus reports, should a terminal send them.
 // Unknown sequences are dropped whole.
+//
+// Every byte is looked at a bounded number of times and nothing recurses, so
+// any byte sequence decodes in linear time; what is held between reads is at
+// most one unfinished sequence (or the kept part of a paste).
 class InputDecoder {
   public:
     static constexpr std::chrono::milliseconds kEscapeWait{25};
+    static constexpr std::size_t kPasteLimit = std::size_t{1} << 20;
 
     void feed(std::string_view bytes);
     // The next complete event, or nothing until more bytes (or the pause) come.
     std::optional<Event> next();
     // True when bytes are held that may still grow into a longer sequence.
-    bool waiting() const { return !pending_.empty(); }
+    // Not within a paste, which waits for its end marker however long it takes.
+    bool waiting() const;
     // No byte came for `kEscapeWait`: what is held is read as it stands.
     void pause_elapsed() { flush_ = true; }
 
   private:
-    std::string pending_;
-    bool flush_ = false;
+      // Moves the paste text at the front of `rest` into `paste_`; the whole
+      // paste once its end marker has come.
+      std::optional<PasteEvent> take_paste(std::string_view rest);
+
+      std::string pending_;
+      std::size_t start_ = 0;  // bytes of `pending_` before it have been read
+      bool flush_ = false;
+      bool in_paste_ = false;
+      std::string paste_;
 };
 
 }  // namespace zq::tui

@@ -14,19 +14,23 @@ namespace zq::tui {
 
 namespace {
 
-// The terminal state the handler gives back. A signal handler receives no
-// context, so this is the program's only static mutable state: written
-// only while no handler is installed (or with the signals held), read only by the
-// handler, and nothing but the descriptors and the saved settings.
+// The terminal state the handlers give back and take again. A signal handler
+// receives no context, so this is the program's only static mutable state:
+// written only while no handler is installed (or with the signals held), read
+// only by the handlers, and nothing but the descriptors and the two settings.
 struct SavedTerminal {
     int input_fd = -1;
     int output_fd = -1;
-    termios settings{};
+    termios settings{};  // before the session
+    termios raw{};       // of the session
 };
 SavedTerminal saved_terminal;
 volatile sig_atomic_t saved_terminal_set = 0;
+// Set by the SIGCONT handler, taken by the drawing: the one thing a handler
+// must tell the program's own flow.
+volatile sig_atomic_t redraw_requested = 0;
 
-// The leave sequences, joined at compile time so the handler only writes them.
+// The sequences, joined at compile time so the handlers only write them.
 template <std::size_t Size>
 constexpr std::array<char, Size> joined(std::initializer_list<std::string_view> parts) {
     std::array<char, Size> out{};
@@ -35,12 +39,19 @@ constexpr std::array<char, Size> joined(std::initializer_list<std::string_view> 
         for (char c : part) out[at++] = c;
     return out;
 }
-constexpr std::size_t kLeaveSize = escape::kDisableMouseCapture.size() +
+constexpr std::size_t kLeaveSize = escape::kDisableBracketedPaste.size() +
+                                   escape::kDisableMouseCapture.size() +
                                    escape::kEnableAutowrap.size() + escape::kShowCursor.size() +
                                    escape::kLeaveAlternateScreen.size();
-constexpr std::array<char, kLeaveSize> kLeaveSequences =
-    joined<kLeaveSize>({escape::kDisableMouseCapture, escape::kEnableAutowrap, escape::kShowCursor,
-                        escape::kLeaveAlternateScreen});
+constexpr std::array<char, kLeaveSize> kLeaveSequences = joined<kLeaveSize>(
+    {escape::kDisableBracketedPaste, escape::kDisableMouseCapture, escape::kEnableAutowrap,
+     escape::kShowCursor, escape::kLeaveAlternateScreen});
+constexpr std::size_t kEnterSize =
+    escape::kEnterAlternateScreen.size() + escape::kEnableMouseCapture.size() +
+    escape::kEnableBracketedPaste.size() + escape::kDisableAutowrap.size();
+constexpr std::array<char, kEnterSize> kEnterSequences =
+    joined<kEnterSize>({escape::kEnterAlternateScreen, escape::kEnableMouseCapture,
+                        escape::kEnableBracketedPaste, escape::kDisableAutowrap});
 
 // Async-signal-safe: write(2) and poll(2) only. A terminal that takes nothing for
 // a second is given up, so a dead terminal cannot keep the program alive.
@@ -61,60 +72,142 @@ void write_in_handler(int fd, const char* bytes, std::size_t size) {
     }
 }
 
-extern "C" void restore_terminal_on_signal(int signal_number) {
-    const int saved_errno = errno;
-    if (saved_terminal_set) {
-        (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.settings);
-        write_in_handler(saved_terminal.output_fd, kLeaveSequences.data(), kLeaveSequences.size());
-    }
-    // Again with the default action: the signal is held while this handler runs
-    // and ends the program as soon as it returns.
+void give_terminal_back() {
+    if (!saved_terminal_set) return;
+    (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.settings);
+    write_in_handler(saved_terminal.output_fd, kLeaveSequences.data(), kLeaveSequences.size());
+}
+
+void take_terminal_again() {
+    if (!saved_terminal_set) return;
+    (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.raw);
+    write_in_handler(saved_terminal.output_fd, kEnterSequences.data(), kEnterSequences.size());
+    redraw_requested = 1;
+}
+
+sigset_t handled_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal_number : RestoreOnSignal::kEndingSignals) sigaddset(&set, signal_number);
+    for (int signal_number : RestoreOnSignal::kJobSignals) sigaddset(&set, signal_number);
+    return set;
+}
+
+void set_default_action(int signal_number) {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
     (void)::sigaction(signal_number, &default_action, nullptr);
+}
+
+// One handler at a time, each on the signal stack.
+struct sigaction handler_action(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = handled_signals();
+    action.sa_flags = SA_ONSTACK;
+    return action;
+}
+
+extern "C" void end_on_signal(int signal_number) {
+    const int saved_errno = errno;
+    give_terminal_back();
+    // Again with the default action: the signal is held while this handler runs
+    // and ends the program as soon as it returns (a fault, returned to, faults
+    // again and ends it the same way).
+    set_default_action(signal_number);
     (void)::raise(signal_number);
     errno = saved_errno;
 }
 
-sigset_t the_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal_number : RestoreOnSignal::kSignals) sigaddset(&set, signal_number);
-    return set;
+extern "C" void stop_on_signal(int signal_number) {
+    const int saved_errno = errno;
+    give_terminal_back();
+    // Stops here, by the default action, until the program is continued; then
+    // this handler is put back and the SIGCONT handler, held until this one
+    // returns, takes the terminal again.
+    set_default_action(signal_number);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signal_number);
+    (void)::raise(signal_number);
+    (void)::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    struct sigaction again = handler_action(stop_on_signal);
+    (void)::sigaction(signal_number, &again, nullptr);
+    // The system does not stop a process group that no shell watches (an
+    // orphaned one): the session then goes on, and takes the terminal again here.
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGCONT)) take_terminal_again();
+    errno = saved_errno;
 }
+
+extern "C" void take_back_on_signal(int) {
+    const int saved_errno = errno;
+    take_terminal_again();
+    errno = saved_errno;
+}
+
+// Room for the handlers when the program's own stack is what ran out.
+constexpr std::size_t kSignalStackSize = 64 * 1024;
 
 }  // namespace
 
 Result<RestoreOnSignal> RestoreOnSignal::install(int input_fd, const termios& saved,
-                                                 int output_fd) {
+                                                 const termios& raw, int output_fd) {
     if (saved_terminal_set) return Error("the terminal is already restored on signals");
-    saved_terminal = SavedTerminal{input_fd, output_fd, saved};
+    saved_terminal = SavedTerminal{input_fd, output_fd, saved, raw};
     saved_terminal_set = 1;
+    redraw_requested = 0;
 
     RestoreOnSignal installed;
-    struct sigaction action {};
-    action.sa_handler = restore_terminal_on_signal;
-    action.sa_mask = the_signals();  // one restore at a time
-    action.sa_flags = 0;
-    for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        struct sigaction& previous = installed.previous_[i];
-        if (::sigaction(kSignals[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            continue;
-        if (::sigaction(kSignals[i], &action, nullptr) != 0) {
-            Error error =
-                Error("could not install the signal handler").with_cause(std::strerror(errno));
-            installed.installed_ = true;
-            installed.remove();
-            return error;
-        }
-    }
     installed.installed_ = true;
+    installed.signal_stack_ = std::make_unique<char[]>(kSignalStackSize);
+    stack_t stack{};
+    stack.ss_sp = installed.signal_stack_.get();
+    stack.ss_size = kSignalStackSize;
+    if (::sigaltstack(&stack, &installed.previous_stack_) != 0) {
+        Error error =
+            Error("could not install the signal handler").with_cause(std::strerror(errno));
+        installed.signal_stack_.reset();
+        installed.remove();
+        return error;
+    }
+
+    std::size_t slot = 0;
+    auto replace = [&](int signal_number, const struct sigaction& action) -> Status {
+        const std::size_t at = slot++;
+        struct sigaction& previous = installed.previous_[at];
+        // A signal that was ignored stays ignored.
+        if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            return success();
+        if (::sigaction(signal_number, &action, nullptr) != 0)
+            return Error("could not install the signal handler").with_cause(std::strerror(errno));
+        installed.replaced_[at] = true;
+        return success();
+    };
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    Status status = success();
+    for (int signal_number : kEndingSignals)
+        if (status) status = replace(signal_number, handler_action(end_on_signal));
+    if (status) status = replace(SIGPIPE, ignore);
+    if (status) status = replace(SIGTSTP, handler_action(stop_on_signal));
+    if (status) status = replace(SIGCONT, handler_action(take_back_on_signal));
+    if (!status) {
+        installed.remove();
+        return std::move(status).error();
+    }
     return installed;
 }
 
 RestoreOnSignal::RestoreOnSignal(RestoreOnSignal&& other) noexcept
-    : previous_(other.previous_), installed_(other.installed_) {
+    : previous_(other.previous_),
+      replaced_(other.replaced_),
+      signal_stack_(std::move(other.signal_stack_)),
+      previous_stack_(other.previous_stack_),
+      installed_(other.installed_) {
     other.installed_ = false;
 }
 
@@ -122,6 +215,9 @@ RestoreOnSignal& RestoreOnSignal::operator=(RestoreOnSignal&& other) noexcept {
     if (this != &other) {
         remove();
         previous_ = other.previous_;
+        replaced_ = other.replaced_;
+        signal_stack_ = std::move(other.signal_stack_);
+        previous_stack_ = other.previous_stack_;
         installed_ = other.installed_;
         other.installed_ = false;
     }
@@ -135,14 +231,31 @@ RestoreOnSignal::~RestoreOnSignal() {
 void RestoreOnSignal::remove() {
     if (!installed_) return;
     installed_ = false;
-    for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        (void)::sigaction(kSignals[i], &previous_[i], nullptr);
+    std::size_t slot = 0;
+    auto put_back = [&](int signal_number) {
+        const std::size_t at = slot++;
+        if (replaced_[at]) (void)::sigaction(signal_number, &previous_[at], nullptr);
+        replaced_[at] = false;
+    };
+    for (int signal_number : kEndingSignals) put_back(signal_number);
+    for (int signal_number : kJobSignals) put_back(signal_number);
+    // The handlers are gone, so nothing runs on the stack any more.
+    if (signal_stack_) {
+        (void)::sigaltstack(&previous_stack_, nullptr);
+        signal_stack_.reset();
     }
     saved_terminal_set = 0;
+    redraw_requested = 0;
+}
+
+bool RestoreOnSignal::take_redraw_request() {
+    if (!redraw_requested) return false;
+    redraw_requested = 0;
+    return true;
 }
 
 SignalsHeld::SignalsHeld() {
-    sigset_t set = the_signals();
+    sigset_t set = handled_signals();
     (void)::sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 

@@ -32,10 +32,11 @@ Result<RawMode> RawMode::enable(int fd) {
     if (tcsetattr(fd, TCSAFLUSH, &raw) != 0) {
         return system_error("could not switch the terminal to raw mode", errno);
     }
-    return RawMode(fd, saved);
+    return RawMode(fd, saved, raw);
 }
 
-RawMode::RawMode(RawMode&& other) noexcept : fd_(other.fd_), saved_(other.saved_) {
+RawMode::RawMode(RawMode&& other) noexcept
+    : fd_(other.fd_), saved_(other.saved_), raw_(other.raw_) {
     other.fd_ = -1;
 }
 
@@ -44,6 +45,7 @@ RawMode& RawMode::operator=(RawMode&& other) noexcept {
         (void)disable();
         fd_ = other.fd_;
         saved_ = other.saved_;
+        raw_ = other.raw_;
         other.fd_ = -1;
     }
     return *this;
@@ -86,12 +88,14 @@ Status write_all(int fd, std::string_view bytes) {
 Status enter_full_screen(int fd) {
     std::string bytes(escape::kEnterAlternateScreen);
     bytes += escape::kEnableMouseCapture;
+    bytes += escape::kEnableBracketedPaste;
     bytes += escape::kDisableAutowrap;
     return write_all(fd, bytes);
 }
 
 Status leave_full_screen(int fd) {
-    std::string bytes(escape::kDisableMouseCapture);
+    std::string bytes(escape::kDisableBracketedPaste);
+    bytes += escape::kDisableMouseCapture;
     bytes += escape::kEnableAutowrap;
     bytes += escape::kLeaveAlternateScreen;
     return write_all(fd, bytes);
@@ -127,8 +131,8 @@ Result<std::optional<Event>> EventReader::read_event(std::chrono::milliseconds t
         pollfd poller{input_fd_, POLLIN, 0};
         int ready = ::poll(&poller, 1, static_cast<int>(wait.count()));
         if (ready < 0) {
-            if (errno == EINTR)
-                continue;
+            // A handled signal (a continue after a stop) wants a frame now.
+            if (errno == EINTR) return std::optional<Event>();
             return system_error("could not wait for terminal input", errno);
         }
         if (ready == 0) {

@@ -30,22 +30,25 @@ class RawMode {
     Status disable();
     // The settings the terminal had before raw mode.
     const termios& saved_settings() const { return saved_; }
+    // The settings of raw mode itself.
+    const termios& raw_settings() const { return raw_; }
 
-  private:
-    RawMode(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+private:
+    RawMode(int fd, const termios& saved, const termios& raw) : fd_(fd), saved_(saved), raw_(raw) {}
     int fd_ = -1;
     termios saved_{};
+    termios raw_{};
 };
 
 // Writes every byte, retrying after interruptions and short writes; while a
 // non-blocking descriptor is full it waits until it can take more.
 Status write_all(int fd, std::string_view bytes);
 
-// Switches to the alternate screen, then mouse capture, then autowrap off, in
-// one write.
+// Switches to the alternate screen, then mouse capture, bracketed paste, then
+// autowrap off, in one write.
 Status enter_full_screen(int fd);
-// Switches mouse capture off, autowrap on and leaves the alternate screen, in
-// one write.
+// Switches bracketed paste and mouse capture off, autowrap on and leaves the
+// alternate screen, in one write.
 Status leave_full_screen(int fd);
 
 // The size of the terminal on `fd` in cells (width, height).
@@ -60,8 +63,10 @@ class EventReader {
 
     // Waits up to `timeout` for one event; nothing when none came in time.
     Result<std::optional<Event>> read_event(std::chrono::milliseconds timeout);
+    // The next event of the bytes already read; nothing without reading more.
+    std::optional<Event> held_event() { return decoder_.next(); }
 
-  private:
+private:
     int input_fd_;
     int size_fd_;
     std::optional<ResizeEvent> last_size_;

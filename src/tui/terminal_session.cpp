@@ -7,7 +7,8 @@ Result<TerminalSession> TerminalSession::enter(int input_fd, int output_fd) {
     // between waits until both stand.
     SignalsHeld held;
     ZQ_TRY(RawMode raw, RawMode::enable(input_fd));
-    auto on_signal = RestoreOnSignal::install(input_fd, raw.saved_settings(), output_fd);
+    auto on_signal =
+        RestoreOnSignal::install(input_fd, raw.saved_settings(), raw.raw_settings(), output_fd);
     if (!on_signal) return std::move(on_signal).error();
     TerminalSession session(output_fd, std::move(raw), std::move(on_signal).value());
     if (Status entered = enter_full_screen(output_fd); !entered) {

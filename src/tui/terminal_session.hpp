@@ -9,9 +9,10 @@
 namespace zq::tui {
 
 // The terminal in full-screen mode for as long as the object lives: raw mode on
-// the input, then the alternate screen, mouse capture and autowrap off on the
-// output. Meanwhile the program's signal handler is installed, so a program
-// killed from outside gives the terminal back too.
+// the input, then the alternate screen, mouse capture, bracketed paste and
+// autowrap off on the output. Meanwhile the program's signal handlers are
+// installed, so a program killed or stopped from outside gives the terminal back
+// too (and takes it again when continued).
 class TerminalSession {
 public:
     // Raw mode first: when it fails, its error is returned as it is and nothing
@@ -25,10 +26,10 @@ public:
     TerminalSession& operator=(const TerminalSession&) = delete;
     ~TerminalSession() { restore(); }
 
-    // Gives the terminal back: raw mode off, then mouse capture off, autowrap on
-    // and the main screen in one write, every failure ignored (the write is tried
-    // even when raw mode could not be switched off); then the signal handler is
-    // removed. Later calls do nothing.
+    // Gives the terminal back: raw mode off, then bracketed paste and mouse
+    // capture off, autowrap on and the main screen in one write, every failure
+    // ignored (the write is tried even when raw mode could not be switched off);
+    // then the signal handlers are removed. Later calls do nothing.
     void restore();
 
 private:

@@ -71,6 +71,10 @@ TEST(InputDecoder, DecodesTheTableOfSequences) {
         {"alt control letter", "\x1b\x01", {ch('a', kC | kA)}},
         {"alt esc", "\x1b\x1b", {key(KeyCode::Esc, kA)}},
         {"alt arrow as esc before a sequence", "\x1b\x1b[A", {key(KeyCode::Up, kA)}},
+        {"a run of esc bytes is alt esc pairs",
+         "\x1b\x1b\x1b\x1b\x1bq",
+         {key(KeyCode::Esc, kA), key(KeyCode::Esc, kA), ch('q', kA)}},
+        {"alt esc before an alt key", "\x1b\x1b\x1bx", {key(KeyCode::Esc, kA), ch('x', kA)}},
         {"csi arrows",
          "\x1b[A\x1b[B\x1b[C\x1b[D",
          {key(KeyCode::Up), key(KeyCode::Down), key(KeyCode::Right), key(KeyCode::Left)}},
@@ -128,6 +132,11 @@ TEST(InputDecoder, DecodesTheTableOfSequences) {
           mouse(MouseKind::Release, MouseButton::None, 10, 5)}},
         {"x10 wheel", "\x1b[Ma!!", {mouse(MouseKind::ScrollDown, MouseButton::None, 0, 0)}},
         {"paste", "\x1b[200~a\x1b[Ab\x1b[201~z", {PasteEvent{"a\x1b[Ab"}, ch('z')}},
+        {"paste of esc bytes and line breaks",
+         "\x1b[200~\x1b\x1b\x1bq\r\n\x1b[201\x1b[201~",
+         {PasteEvent{"\x1b\x1b\x1bq\r\n\x1b[201"}}},
+        {"empty paste", "\x1b[200~\x1b[201~", {PasteEvent{""}}},
+        {"a paste end alone is dropped", "\x1b[201~x", {ch('x')}},
         {"focus", "\x1b[I\x1b[O", {FocusEvent{true}, FocusEvent{false}}},
         {"unfinished csi after the pause is alt [", "\x1b[", {ch('[', kA)}},
         {"linux console f1-f5",
@@ -177,9 +186,7 @@ TEST(InputDecoder, DecodesTheTableOfSequences) {
         {"csi u without a code or with a private marker dropped",
          "\x1b[u\x1b[?5u\x1b[>1u\x1b[5=1ux",
          {ch('x')}},
-        {"utf-8 c1 controls dropped",
-         "\u0085\u009b\x1b\u0080a",
-         {ch('a')}},
+        {"utf-8 c1 controls dropped", "\u0085\u009b\x1b\u0080a", {ch('a')}},
         {"replies and private sequences dropped whole",
          "\x1b[?1;2c\x1b[>0;276;0c\x1b[?12;2$yx",
          {ch('x')}},
@@ -230,6 +237,99 @@ TEST(InputDecoder, DropsAnEndlessSequence) {
     EXPECT_FALSE(decoder.waiting());
     decoder.feed("q");
     EXPECT_EQ(decoder.next(), Event(ch('q')));
+}
+
+TEST(InputDecoder, ReadsAMillionEscBytesThenAKey) {
+    InputDecoder decoder;
+    decoder.feed(std::string(1'000'000, '\x1b') + "q");
+    std::size_t alt_escs = 0;
+    std::optional<Event> last;
+    while (auto event = decoder.next()) {
+        if (*event == Event(key(KeyCode::Esc, kA))) {
+            ++alt_escs;
+        } else {
+            last = std::move(event);
+        }
+    }
+    EXPECT_EQ(alt_escs, 500'000u);
+    EXPECT_EQ(last, Event(ch('q')));
+    EXPECT_FALSE(decoder.waiting());
+
+    // Also when they come one read at a time.
+    for (int i = 0; i < 100'001; ++i) {
+        decoder.feed("\x1b");
+        while (auto event = decoder.next()) EXPECT_EQ(*event, Event(key(KeyCode::Esc, kA)));
+    }
+    decoder.feed("w");
+    EXPECT_EQ(decoder.next(), Event(ch('w', kA)));
+    EXPECT_FALSE(decoder.next());
+}
+
+// Sequences of every kind, cut at each byte: the pieces read as the whole does,
+// and cut short by a pause, what came is read as it stands and the next key is
+// whole.
+TEST(InputDecoder, ReadsASequenceInterruptedAtEveryByte) {
+    const std::vector<std::string> sequences = {
+        "\x1b[1;5A",    "\x1b[<0;10;5M",    "\x1b[M !!",  "\x1bO1;2P", "\x1b[15;5~",
+        "\x1b[97;5u",   "\x1b[[A",          "\x1b\x1b[A", "\x1b\x1b",  "\x1bx",
+        "\xe4\xb8\xad", "\x1b\xe4\xb8\xad", "\x1b[3$",    "\x1b[I",    "\x1b[200~a\rb\x1b[201~",
+    };
+    for (const std::string& sequence : sequences) {
+        const std::vector<Event> whole = decode(sequence);
+        for (std::size_t cut = 1; cut < sequence.size(); ++cut) {
+            InputDecoder decoder;
+            std::vector<Event> events;
+            decoder.feed(sequence.substr(0, cut));
+            while (auto event = decoder.next()) events.push_back(*event);
+            decoder.feed(sequence.substr(cut));
+            while (auto event = decoder.next()) events.push_back(*event);
+            decoder.pause_elapsed();
+            while (auto event = decoder.next()) events.push_back(*event);
+            EXPECT_EQ(events, whole) << testing::PrintToString(sequence) << " cut at " << cut;
+
+            if (sequence.starts_with("\x1b[200~")) continue;  // a paste waits for its end
+            InputDecoder interrupted;
+            interrupted.feed(sequence.substr(0, cut));
+            interrupted.pause_elapsed();
+            while (interrupted.next()) {
+            }
+            EXPECT_FALSE(interrupted.waiting());
+            interrupted.feed("z");
+            EXPECT_EQ(interrupted.next(), Event(ch('z')))
+                << testing::PrintToString(sequence) << " cut at " << cut;
+        }
+    }
+}
+
+TEST(InputDecoder, APasteSpansReadsAndPauses) {
+    InputDecoder decoder;
+    decoder.feed("\x1b[200~one\x1b");
+    EXPECT_FALSE(decoder.next());
+    decoder.pause_elapsed();
+    EXPECT_FALSE(decoder.next());
+    EXPECT_FALSE(decoder.waiting());
+    decoder.feed("[A two\x1b[20");
+    EXPECT_FALSE(decoder.next());
+    decoder.feed("1~q");
+    EXPECT_EQ(decoder.next(), Event(PasteEvent{"one\x1b[A two"}));
+    EXPECT_EQ(decoder.next(), Event(ch('q')));
+}
+
+TEST(InputDecoder, KeepsOnlyTheStartOfAnEndlessPaste) {
+    InputDecoder decoder;
+    decoder.feed("\x1b[200~");
+    const std::string chunk(4096, 'p');
+    for (std::size_t fed = 0; fed < 4 * InputDecoder::kPasteLimit; fed += chunk.size()) {
+        decoder.feed(chunk);
+        EXPECT_FALSE(decoder.next());
+    }
+    decoder.feed("\x1b[201~x");
+    auto paste = decoder.next();
+    ASSERT_TRUE(paste);
+    const auto* text = std::get_if<PasteEvent>(&*paste);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, std::string(InputDecoder::kPasteLimit, 'p'));
+    EXPECT_EQ(decoder.next(), Event(ch('x')));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +15,10 @@
 namespace zq::tui {
 namespace {
 
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?1000h\x1b[?1006h\x1b[?7l";
-constexpr std::string_view kLeave = "\x1b[?1006l\x1b[?1000l\x1b[?7h\x1b[?1049l";
-constexpr std::string_view kLeaveOnSignal = "\x1b[?1006l\x1b[?1000l\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?1000h\x1b[?1006h\x1b[?2004h\x1b[?7l";
+constexpr std::string_view kLeave = "\x1b[?2004l\x1b[?1006l\x1b[?1000l\x1b[?7h\x1b[?1049l";
+constexpr std::string_view kLeaveOnSignal =
+    "\x1b[?2004l\x1b[?1006l\x1b[?1000l\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // A pseudo-terminal: the program's side (`slave`) and the terminal's (`master`).
 struct Pty {
@@ -102,12 +104,18 @@ int in_child(Body body) {
     return status;
 }
 
+// No core files from the signals that would write one.
+void no_core_files() {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
 TEST(TerminalSession, ASignalRestoresTheTerminalAndStillEndsTheProgram) {
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    for (int signal_number : RestoreOnSignal::kEndingSignals) {
         Pty pty;
         const termios before = pty.settings();
         int status = in_child([&] {
-            // No core file for SIGQUIT.
+            no_core_files();
             signal(SIGQUIT, SIG_DFL);
             auto session = TerminalSession::enter(pty.slave, pty.slave);
             if (!session.ok()) _exit(3);
@@ -119,6 +127,98 @@ TEST(TerminalSession, ASignalRestoresTheTerminalAndStillEndsTheProgram) {
         EXPECT_TRUE(same_settings(pty.settings(), before)) << signal_number;
         EXPECT_EQ(pty.output(), std::string(kEnter) + std::string(kLeaveOnSignal)) << signal_number;
     }
+}
+
+int overflow_the_stack(int depth, const volatile bool& deeper) {
+    volatile char room[4096];
+    room[0] = static_cast<char>(depth);
+    if (!deeper) return room[0];
+    return overflow_the_stack(depth + 1, deeper) + room[0];
+}
+
+TEST(TerminalSession, AStackOverflowStillRestoresTheTerminal) {
+    Pty pty;
+    const termios before = pty.settings();
+    int status = in_child([&] {
+        no_core_files();
+        auto session = TerminalSession::enter(pty.slave, pty.slave);
+        if (!session.ok()) _exit(3);
+        const volatile bool deeper = true;
+        _exit(overflow_the_stack(0, deeper) == 0 ? 4 : 5);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_TRUE(same_settings(pty.settings(), before));
+    EXPECT_EQ(pty.output(), std::string(kEnter) + std::string(kLeaveOnSignal));
+}
+
+TEST(TerminalSession, SigpipeIsIgnoredWhileTheSessionLasts) {
+    Pty pty;
+    int status = in_child([&] {
+        auto session = TerminalSession::enter(pty.slave, pty.slave);
+        if (!session.ok()) _exit(3);
+        int fds[2];
+        if (pipe(fds) != 0) _exit(6);
+        close(fds[0]);
+        const bool failed = write(fds[1], "x", 1) < 0 && errno == EPIPE;
+        kill(getpid(), SIGPIPE);
+        _exit(failed ? 0 : 5);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A stop gives the terminal back; continuing takes it again and asks for the
+// whole frame once.
+TEST(TerminalSession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    Pty pty;
+    const termios before = pty.settings();
+    pid_t child = fork();
+    if (child == 0) {
+        // A group of its own below this process, so the system carries out a stop.
+        setpgid(0, 0);
+        auto session = TerminalSession::enter(pty.slave, pty.slave);
+        if (!session.ok()) _exit(3);
+        const bool no_request_yet = !RestoreOnSignal::take_redraw_request();
+        kill(getpid(), SIGTSTP);
+        // Continued: the redraw is asked for once.
+        const bool asked = RestoreOnSignal::take_redraw_request();
+        const bool once = !RestoreOnSignal::take_redraw_request();
+        termios now{};
+        const bool raw = tcgetattr(pty.slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+        _exit(no_request_yet && asked && once && raw ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_TRUE(same_settings(pty.settings(), before));
+    EXPECT_EQ(pty.output(), std::string(kEnter) + std::string(kLeaveOnSignal));
+
+    ASSERT_EQ(kill(child, SIGCONT), 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The full screen came back (the child then ended without restoring).
+    EXPECT_EQ(pty.output(), kEnter);
+}
+
+// Alone in a session of its own, nothing could continue the program, so the
+// system does not stop it: it takes the terminal again at once.
+TEST(TerminalSession, AStopThatDoesNotHappenTakesTheTerminalAgain) {
+    Pty pty;
+    int status = in_child([&] {
+        if (setsid() < 0) _exit(6);
+        auto session = TerminalSession::enter(pty.slave, pty.slave);
+        if (!session.ok()) _exit(3);
+        kill(getpid(), SIGTSTP);
+        termios now{};
+        const bool raw = tcgetattr(pty.slave, &now) == 0 && (now.c_lflag & ICANON) == 0;
+        _exit(RestoreOnSignal::take_redraw_request() && raw ? 0 : 5);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(pty.output(),
+              std::string(kEnter) + std::string(kLeaveOnSignal) + std::string(kEnter));
 }
 
 TEST(TerminalSession, AfterLeavingASignalHasItsFormerAction) {

@@ -167,6 +167,34 @@ TEST(EditorBox, MacroSourceBoxFillsTheFrameLess4AndIsColoured) {
     EXPECT_EQ(screen.screen().cursor(), (tui::Position{15, 5}));
 }
 
+// Only the visible part of a line is laid out; it must be the part a scrolled
+// view of the whole line shows, however long the line.
+TEST(EditorBox, ShowsTheVisiblePartOfAVeryLongLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    std::string long_line;
+    for (int k = 0; k < 100'000; ++k) long_line += static_cast<char>('a' + k % 26);
+    const Case cases[] = {
+        {"past the largest cell number", long_line, long_line.substr(100'000 - 75)},
+        // Scrolled by one cell: the wide glyph's visible half is a blank.
+        {"a wide glyph cut by the left edge", "日" + std::string(74, 'x'),
+         " " + std::string(74, 'x')},
+    };
+    for (const auto& c : cases) {
+        AppFixture fixture;
+        App& app = fixture.start();
+        app.mode = editor(EditorPurpose::NewItem{}, c.text, false);
+        OverlayScreen screen(80, 24);
+        screen.draw(app);
+        EXPECT_EQ(screen.region({2, 9, 76, 1}).front(), testing_support::fit(c.shown, 76))
+            << c.name;
+        EXPECT_EQ(screen.screen().cursor(), (tui::Position{77, 9})) << c.name;
+    }
+}
+
 TEST(EditorBox, NoOtherOverlayShowsTheCursor) {
     AppFixture fixture;
     App& app = fixture.start();

@@ -20,6 +20,7 @@ Status dispatch_event(App& app, const tui::Event& event) {
 Status run_event_loop(App& app, SessionTerminal& terminal) {
     ui::ScreenCache cache;
     for (;;) {
+        ZQ_TRY_STATUS(app.follow_other_connections());
         ZQ_TRY_STATUS(app.tick());
         ZQ_TRY_STATUS(
             terminal.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); }));

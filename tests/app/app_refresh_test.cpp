@@ -632,14 +632,15 @@ TEST_F(RefreshPath, TheCurrentItemFollowsItsRowOrTheRowStays) {
     const std::int64_t hours = category_id(app, "Hours");
     app.selected_row = 1;  // b
     app.scroll_top = 1;
-    // b gets a value and moves to the top: it stays current, the list scrolls up.
+    // b gets a value and moves to the top: it stays current; the scroll, in
+    // display rows, is the drawing's to move.
     expect_ok(app.document.set_category_value(ids[1], hours, 1.0, std::nullopt));
     expect_ok(app.refresh_items({ids[1]}));
     EXPECT_EQ(ids_text(app.items), std::to_string(ids[1]) + " " + std::to_string(ids[0]) + " " +
                                        std::to_string(ids[2]) + " " + std::to_string(ids[3]) + " " +
                                        std::to_string(ids[4]) + " ");
     EXPECT_EQ(app.selected_row, 0u);
-    EXPECT_EQ(app.scroll_top, 0u);
+    EXPECT_EQ(app.scroll_top, 1u);
 
     // The current item leaves: the row stays where it was.
     app.selected_row = 4;  // e

@@ -275,7 +275,7 @@ tui::Line join_styled_cells(std::span<const std::string> texts,
 std::string align_cell(std::string fitted, std::size_t width, std::string_view alignment) {
     if (alignment != "center" && alignment != "right") return fitted;
     const std::string_view kept = trim_end(fitted);
-    const std::size_t used = count_chars(kept);
+    const std::size_t used = text_width(kept);
     const std::size_t missing = width > used ? width - used : 0;
     const std::size_t before = alignment == "center" ? missing / 2 : missing;
     return std::string(before, ' ') + std::string(kept) + std::string(missing - before, ' ');

@@ -174,8 +174,13 @@ void draw_datebook(tui::Frame& frame, App& app, const ThemePalette& palette, Mai
     const std::size_t height = band.height;
     if (app.selected_row < cache.datebook_line_of_position.size()) {
         const std::size_t selected_line = cache.datebook_line_of_position[app.selected_row];
-        if (selected_line < app.scroll_top)
-            app.scroll_top = selected_line;
+        // Scrolling up to the first item of a date shows its date line too.
+        const std::size_t top_line =
+            selected_line > 0 && cache.datebook_lines[selected_line - 1].date_line
+                ? selected_line - 1
+                : selected_line;
+        if (top_line < app.scroll_top)
+            app.scroll_top = top_line;
         else if (selected_line >= app.scroll_top + height)
             app.scroll_top = selected_line + 1 - height;
     }

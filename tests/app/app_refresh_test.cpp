@@ -145,6 +145,7 @@ protected:
         arrange();
         fixture_.start();
         app().status = "Before the changes";
+        other_.emplace(value_of(Document::open(fixture_.path())));
     }
 
     App& app() { return fixture_.app(); }
@@ -276,11 +277,31 @@ protected:
         return 1 + pick(static_cast<int>(last));
     }
 
+    // Another program writes the document behind the App's back: a capture, a
+    // change or a discard. (Only while nothing is marked: the App then drops
+    // the marks of items gone from sight, which a bare reload leaves.)
+    void write_elsewhere() {
+        Document& other = *other_;
+        switch (pick(3)) {
+            case 0:
+                new_item(other);
+                return;
+            case 1:
+                change_item(other, known_item());
+                return;
+            default:
+                expect_ok(other.discard_items({known_item()}, !chance(30)));
+                return;
+        }
+    }
+
     // One step: a change refreshed and compared, or something the session does
-    // with a full reload (another view, a search, time passing, a move).
+    // with a full reload (another view, a search, time passing, a move); now and
+    // then another connection writes first.
     void step(int number) {
         const std::string what = "step " + std::to_string(number) + " in view " +
                                  app().current_view().name + " searching \"" + app().search + "\"";
+        if (app().marked.empty() && chance(15)) write_elsewhere();
         switch (pick(16)) {
             case 0:
                 refresh_and_compare(
@@ -479,6 +500,7 @@ protected:
     }
 
     AppFixture fixture_;
+    std::optional<Document> other_;
     std::mt19937 random_;
     int next_text_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "ui/display_text.hpp"
 #include "ui/overlays.hpp"
 #include "ui/overlays_popup.hpp"
+#include "util/unicode.hpp"
 
 namespace zq::ui {
 
@@ -23,8 +24,9 @@ void draw_macro_box(tui::Frame& frame, const ThemePalette& palette, const Mode::
     if (rows.size() > message_rows) {
         rows.resize(message_rows);
         if (!rows.empty()) {
-            std::string& last = rows.back();
-            last =
+            // The cut shows right after the last word kept.
+            const std::string last(trim_end(rows.back()));
+            rows.back() =
                 text_width(last) < inner.width ? last + "…" : cut_with_ellipsis(last, inner.width);
         }
     }

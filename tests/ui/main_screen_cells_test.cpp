@@ -237,5 +237,31 @@ TEST_F(MainScreenCells, TheSixtyColumnBandDrawsTwoColumnsAndMovesAmongThem) {
     EXPECT_EQ(app.selected_column, 1u);
 }
 
+TEST_F(MainScreenCells, AChangeKeepsTheCurrentRowWhereItWasDrawn) {
+    for (int number = 0; number < 30; ++number) fixture.add_item("Item " + std::to_string(number));
+    App& app = start();
+    ASSERT_TRUE(succeeded(app.handle_key(key(KeyCode::End))));
+    draw(80, 24);
+    ASSERT_TRUE(succeeded(app.handle_key(key(KeyCode::PageUp))));
+    ASSERT_TRUE(succeeded(app.handle_key(key(KeyCode::PageUp))));
+    draw(80, 24);
+    // Item 9 on the band's first line, the header scrolled away above it.
+    EXPECT_TRUE(line(3).starts_with("• Item 9 ")) << line(3);
+    EXPECT_EQ(cell(0, 3).style.bg, kClassic.selection_bg);
+    const std::size_t scrolled = app.scroll_top;
+
+    // Another item changes and the list is refreshed: the current row stays.
+    ItemPatch patch;
+    patch.text = "Item 20, edited";
+    const std::int64_t edited = app.items.at(20).id;
+    ASSERT_TRUE(succeeded(app.document.update_item(edited, patch)));
+    ASSERT_TRUE(succeeded(app.refresh_items({edited})));
+    ASSERT_TRUE(succeeded(app.reload()));
+    draw(80, 24);
+    EXPECT_EQ(app.scroll_top, scrolled);
+    EXPECT_TRUE(line(3).starts_with("• Item 9 ")) << line(3);
+    EXPECT_EQ(cell(0, 3).style.bg, kClassic.selection_bg);
+}
+
 }  // namespace
 }  // namespace zq

@@ -32,7 +32,16 @@ Status App::reload_after_other_connection() {
         });
     }
 
-    // An open picker acts on what the document holds now.
+    // The lists' selections stay within what they list now.
+    auto within = [](std::size_t selection, std::size_t count) {
+        return std::min(selection, count == 0 ? std::size_t{0} : count - 1);
+    };
+    category_selection = within(category_selection, categories.size());
+    view_selection = within(view_selection, views.size());
+    macro_selection = within(macro_selection, macros.size());
+
+    // An open picker acts on what the document holds now; the one whose item
+    // is gone closes.
     if (auto* picker = mode.get_if<Mode::Prerequisites>()) {
         ZQ_TRY(bool exists, document.item_exists(picker->item_id));
         if (!exists) {
@@ -49,18 +58,13 @@ Status App::reload_after_other_connection() {
         auto kept = std::find_if(
             picker->candidates.begin(), picker->candidates.end(),
             [&](const ItemTextRow& row) { return selected_id && row.id == *selected_id; });
-        if (kept != picker->candidates.end())
-            picker->selected = static_cast<std::size_t>(kept - picker->candidates.begin());
-        else
-            picker->selected = std::min(picker->selected, picker->candidates.empty()
-                                                              ? std::size_t{0}
-                                                              : picker->candidates.size() - 1);
+        picker->selected = kept != picker->candidates.end()
+                               ? static_cast<std::size_t>(kept - picker->candidates.begin())
+                               : within(picker->selected, picker->candidates.size());
     } else if (auto* assign = mode.get_if<Mode::AssignCategories>(); assign && assign->item_id) {
         ZQ_TRY(bool exists, document.item_exists(*assign->item_id));
         if (!exists) mode = Mode::View{};
     }
-    category_selection =
-        std::min(category_selection, categories.empty() ? std::size_t{0} : categories.size() - 1);
     return success();
 }
 

@@ -156,5 +156,36 @@ TEST(OtherConnection, ARefreshAfterAnotherWriterListsTheWholeViewAgain) {
     ASSERT_EQ(app.items.size(), 2u);
 }
 
+TEST(OtherConnection, PickersFollowWhatAnotherWriterDid) {
+    AppFixture fixture;
+    fixture.add_item("Kept");
+    const std::int64_t gone = fixture.add_item("Gone");
+    App& app = fixture.start();
+    Document other = value_of(Document::open(fixture.path()));
+    app.selected_row = *app.position_of(gone);
+
+    // The category picker's item deleted elsewhere: the picker closes, as
+    // Space would otherwise assign to a missing item.
+    ASSERT_TRUE(app.handle_key(KeyPress::character_key(U'c')).ok());
+    ASSERT_TRUE(app.mode.is<Mode::AssignCategories>());
+    expect_ok(other.connection().execute("DELETE FROM items WHERE text = 'Gone'"));
+    ASSERT_TRUE(app.handle_key(KeyPress::character_key(U' ')).ok());
+    EXPECT_TRUE(app.mode.is<Mode::View>());
+    EXPECT_EQ(app.position_of(gone), std::nullopt);
+
+    // A category deleted elsewhere under the picker's selection is not assigned.
+    ASSERT_TRUE(app.handle_key(KeyPress::character_key(U'c')).ok());
+    const std::int64_t kept = app.current_item()->id;
+    app.category_selection = app.categories.size() - 1;
+    const std::int64_t last = app.categories.back().id;
+    expect_ok(
+        other.connection().execute("DELETE FROM categories WHERE id = " + std::to_string(last)));
+    ASSERT_TRUE(app.handle_key(KeyPress::character_key(U' ')).ok());
+    EXPECT_TRUE(app.mode.is<Mode::AssignCategories>());
+    EXPECT_EQ(app.category_selection, app.categories.size() - 1);
+    EXPECT_TRUE(value_of(app.document.assigned_category_ids(kept)).empty());
+    expect_like_a_fresh_app(app, fixture, "category deleted");
+}
+
 }  // namespace
 }  // namespace zq

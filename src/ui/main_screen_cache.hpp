@@ -50,6 +50,14 @@ struct MainScreenCache {
     // The index of each item row among the display rows, in drawn order (the
     // App's `drawn_row` counts these).
     std::vector<std::size_t> item_rows;
+    // The current item of the last frame, its view and how far below the top
+    // of the band it was drawn: after a change it is drawn there again.
+    struct DrawnCurrent {
+        std::int64_t item_id = 0;
+        std::size_t view_index = 0;
+        std::size_t offset = 0;
+    };
+    std::optional<DrawnCurrent> drawn_current;
 
     // The datebook's lines, laid out again only when the content, the view or
     // the date format changes: a date line before the first item of each date,

@@ -73,7 +73,8 @@ void draw_table(tui::Frame& frame, App& app, const ThemePalette& palette, MainSc
     const OffsetDateTime now = app.clock().now();
     const MainScreenCache::RowsKey key{app.content_generation(), minute_of(now), app.view_index,
                                        app.items.size(), footers_shown};
-    if (cache.rows_key != key) {
+    const bool rebuilt = cache.rows_key != key;
+    if (rebuilt) {
         build_display_rows(cache, view, app.items, footers_shown, now);
         cache.rows_key = key;
     }
@@ -91,10 +92,20 @@ void draw_table(tui::Frame& frame, App& app, const ThemePalette& palette, MainSc
         current = cache.first_row_of_position[app.selected_row];
     const std::size_t height = band.height;
     const std::size_t kept = current.value_or(0);
+    // After a change the current item stays on the line it was drawn on.
+    const auto& last = cache.drawn_current;
+    if (rebuilt && current && last && last->view_index == app.view_index &&
+        last->item_id == app.items[app.selected_row].id)
+        app.scroll_top = kept > last->offset ? kept - last->offset : 0;
     if (kept < app.scroll_top)
         app.scroll_top = kept;
     else if (kept >= app.scroll_top + height)
         app.scroll_top = kept + 1 - height;
+    if (current)
+        cache.drawn_current = MainScreenCache::DrawnCurrent{app.items[app.selected_row].id,
+                                                            app.view_index, kept - app.scroll_top};
+    else
+        cache.drawn_current.reset();
 
     const tui::Style heading = heading_style(palette, true);
     std::vector<tui::Line> lines;

@@ -25,6 +25,12 @@ using testing_support::succeeded;
 
 const ThemePalette kClassic = theme_palette("classic");
 
+template <typename T>
+T value_of(Result<T> result) {
+    EXPECT_TRUE(result.ok()) << (result ? "" : result.error().chain_text());
+    return std::move(result).value();
+}
+
 void exec(Document& document, const std::string& sql) {
     auto status = document.connection().execute(sql);
     ASSERT_TRUE(status.ok()) << sql << ": " << status.error().chain_text();
@@ -259,6 +265,19 @@ TEST_F(MainScreenCells, AChangeKeepsTheCurrentRowWhereItWasDrawn) {
     ASSERT_TRUE(succeeded(app.reload()));
     draw(80, 24);
     EXPECT_EQ(app.scroll_top, scrolled);
+    EXPECT_TRUE(line(3).starts_with("• Item 9 ")) << line(3);
+    EXPECT_EQ(cell(0, 3).style.bg, kClassic.selection_bg);
+
+    // Two items put in front of it: it is still drawn on the band's first line.
+    for (const char* text : {"Newer", "Newest"}) {
+        const std::int64_t id = value_of(app.document.add_item(text, fixture.clock().now));
+        exec(app.document, "UPDATE items SET sort_order = -" + std::to_string(id) +
+                               " WHERE id = " + std::to_string(id));
+    }
+    ASSERT_TRUE(succeeded(app.reload()));
+    ASSERT_EQ(app.items.size(), 32u);
+    draw(80, 24);
+    EXPECT_EQ(app.scroll_top, scrolled + 2);
     EXPECT_TRUE(line(3).starts_with("• Item 9 ")) << line(3);
     EXPECT_EQ(cell(0, 3).style.bg, kClassic.selection_bg);
 }

@@ -23,6 +23,7 @@ Status run_event_loop(App& app, SessionTerminal& terminal) {
     ui::ScreenCache cache;
     std::optional<tui::Event> held_mouse;
     for (;;) {
+        ZQ_TRY_STATUS(app.follow_other_connections());
         ZQ_TRY_STATUS(app.tick());
         ZQ_TRY_STATUS(
             terminal.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); }));

@@ -43,6 +43,10 @@ private:
 }  // namespace
 
 Status run_session(Document document, const std::string& path) {
+    // Screen codes written into a file or pipe would only spoil it: both ends
+    // must be terminals before anything is built or written.
+    if (isatty(STDOUT_FILENO) == 0) return Error("standard output is not a terminal");
+    if (isatty(STDIN_FILENO) == 0) return Error("standard input is not a terminal");
     // Declared first, so the App (and its document) goes last, after the
     // terminal has been given back.
     ZQ_TRY(App app, App::create(std::move(document), path));

@@ -14,12 +14,12 @@ namespace zq {
 // take it again, redrawn whole, when it is continued), runs the event loop and
 // gives the terminal back.
 //
-// Errors: a failure to build the App comes back unchanged with the terminal
-// untouched; so does a failure to switch raw mode on (no terminal at all). A
-// failure to set up or clear the screen is returned unchanged after the
-// terminal has been restored. An error that ends the loop is wrapped as
-// "Zelvor Quandrel session ended unexpectedly"; a failure to show the cursor
-// afterwards replaces whatever the loop returned.
+// Errors: "standard output is not a terminal" (or input), checked before
+// anything else, so nothing is written; a failure to build the App comes back unchanged with the
+// terminal untouched; so does a failure to switch raw mode on (no terminal at all). A failure to
+// set up or clear the screen is returned unchanged after the terminal has been restored. An error
+// that ends the loop is wrapped as "Zelvor Quandrel session ended unexpectedly"; a failure to show
+// the cursor afterwards replaces whatever the loop returned.
 Status run_session(Document document, const std::string& path);
 
 }  // namespace zq

@@ -39,6 +39,9 @@ Result<App> App::create(Document document, std::string document_path, SessionClo
     app.last_autosave = app.clock_.monotonic();
     app.day_stamp = local_date_of(app.clock_.now());
     ZQ_TRY_STATUS(app.reload());
+    // From here on, another connection's commit is noticed.
+    ZQ_TRY(bool unused_change, app.document.changed_elsewhere());
+    static_cast<void>(unused_change);
 
     if (has_autoexec_macro(app.macros)) {
         if (auto started = app.start_macro("AUTOEXEC"); !started)
@@ -74,8 +77,9 @@ void App::keep_current_item(std::optional<std::int64_t> current_id) {
     std::optional<std::size_t> kept;
     if (current_id && !items.empty()) kept = position_of(*current_id);
     selected_row = kept ? *kept : std::min(selected_row, last_row);
-
-    if (selected_row < scroll_top) scroll_top = selected_row;
+    // `scroll_top` counts display rows: the drawing keeps the current row in
+    // the band from where it stood.
+    settle_drawn_row();
 }
 
 void App::index_items() {

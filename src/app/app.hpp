@@ -70,6 +70,20 @@ public:
     // The position of an item of `items` by id; none when it is not listed.
     std::optional<std::size_t> position_of(std::int64_t item_id) const;
 
+    // ---- The rows as drawn (drawn_rows.cpp) ----
+
+    // The positions in `items` of the item rows the main screen draws, in its
+    // order (kept until the content, the minute, the view or the list moves).
+    const std::vector<std::size_t>& drawn_positions();
+    // Makes `drawn_row` name a drawn row of the current item; when the current
+    // item is drawn nowhere the first drawn row becomes current, and when no row
+    // is drawn no item is current.
+    void settle_drawn_row();
+    // Moves by `step` drawn item rows (negative: up), kept within them.
+    void move_drawn_row(long long step);
+    // Makes the first drawn row current (none when no row is drawn).
+    void select_first_drawn_row();
+
     // Something on screen may have changed: the drawing rebuilds what it keeps
     // between frames (display rows, footers, counts) when this number moves.
     std::uint64_t content_generation() const { return content_generation_; }
@@ -114,6 +128,9 @@ public:
     Status handle_choose_key(const KeyPress& key);             // settings_form_keys.cpp
     Status handle_prerequisites_key(const KeyPress& key);      // picker_keys.cpp
     Status handle_assign_categories_key(const KeyPress& key);  // picker_keys.cpp
+    // The item the category picker acts on: the one it was opened for, else the
+    // current item.
+    std::optional<std::int64_t> category_picker_item() const;
     Status handle_view_manager_key(const KeyPress& key);       // manager_keys.cpp
     Status handle_category_manager_key(const KeyPress& key);   // manager_keys.cpp
     Status handle_menu_key(const KeyPress& key);               // menu_keys.cpp
@@ -145,6 +162,18 @@ public:
     // status line, keeping its %% variables; the main screen comes back.
     Status fail_macro_run(const Error& error);
 
+    // ---- Other writers (other_connections.cpp) ----
+
+    // When another connection committed to the document since the last look,
+    // reads everything back as a new App would (settings, macros, views,
+    // categories, the listing), drops the marks of items gone from sight and
+    // brings an open picker up to date. Once per loop pass and before a listing
+    // is reused, so no key acts on a list older than that.
+    Status follow_other_connections();
+    // The prerequisite picker's entries for the item: the items of the first
+    // list view (the listed ones when that view is on screen), the item left out.
+    Result<std::vector<ItemTextRow>> prerequisite_entries(std::int64_t item_id);
+
     // ---- Timed work and the macro host (tick.cpp, macro_host.cpp) ----
     Status tick();
     MacroHostContext macro_host_context() const;
@@ -175,6 +204,9 @@ public:
     StoredMacroVariables macro_globals;
     std::size_t view_index = 0;
     std::size_t selected_row = 0;
+    // Which drawn item row is current (index into `drawn_positions()`): one item
+    // may stand in several sections.
+    std::size_t drawn_row = 0;
     std::size_t selected_column = 0;
     std::size_t scroll_top = 0;
     std::size_t category_selection = 0;
@@ -203,6 +235,8 @@ private:
     // it is the current view, no search narrows it, and the time since it was
     // listed cannot have changed what it lists (app_refresh.cpp).
     Result<bool> items_list_unsearched(const View& view, const OffsetDateTime& now);
+    // `follow_other_connections` once another connection's commit was seen.
+    Status reload_after_other_connection();
     // Rebuilds `item_positions_` from `items`.
     void index_items();
     // After `items` changed: the item that was current (when there was one)
@@ -217,6 +251,15 @@ private:
                      const std::vector<std::size_t>& places);
 
     SessionClock clock_;
+    struct DrawnKey {
+        std::uint64_t generation = 0;
+        std::int64_t minute = 0;
+        std::size_t view_index = 0;
+        std::size_t item_count = 0;
+        bool operator==(const DrawnKey&) const = default;
+    };
+    std::optional<DrawnKey> drawn_key_;
+    std::vector<std::size_t> drawn_;
     std::unordered_map<std::int64_t, std::size_t> item_positions_;
     // The time the current view's items were listed at (app_refresh.cpp).
     OffsetDateTime listed_at_{};

@@ -25,6 +25,9 @@ Status App::refresh_items(const std::vector<std::int64_t>& ids) {
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     if (touched.size() > kMostItemsPlaced || views.empty()) return reload();
+    // The rest of the list is as last read only while no one else wrote.
+    ZQ_TRY(bool changed_elsewhere, document.changed_elsewhere());
+    if (changed_elsewhere) return reload_after_other_connection();
 
     const View& view = current_view();
     const OffsetDateTime now = clock_.now();

@@ -55,25 +55,31 @@ Status App::empty_trash() {
 }
 
 Status App::open_prerequisites() {
+    // The listed items are reused only while no one else changed the document.
+    ZQ_TRY_STATUS(follow_other_connections());
     const Item* item = current_item();
     if (item == nullptr) return success();
-    auto list_view = std::find_if(views.begin(), views.end(),
-                                  [](const View& view) { return view.kind == ViewKind::List; });
-    if (list_view == views.end()) return success();
+    const bool has_list_view = std::any_of(
+        views.begin(), views.end(), [](const View& view) { return view.kind == ViewKind::List; });
+    if (!has_list_view) return success();
     const std::int64_t item_id = item->id;
-    const OffsetDateTime now = clock_.now();
-    std::vector<ItemTextRow> candidates;
-    ZQ_TRY(bool listed, items_list_unsearched(*list_view, now));
-    if (listed) {
-        // The view is on screen: its items are listed already.
-        candidates = prerequisite_candidates(items, item_id);
-    } else {
-        ZQ_TRY(candidates, document.list_view_item_texts(*list_view, "", now));
-        std::erase_if(candidates,
-                      [item_id](const ItemTextRow& candidate) { return candidate.id == item_id; });
-    }
+    ZQ_TRY(std::vector<ItemTextRow> candidates, prerequisite_entries(item_id));
     mode = Mode::Prerequisites{item_id, std::move(candidates), 0};
     return success();
+}
+
+Result<std::vector<ItemTextRow>> App::prerequisite_entries(std::int64_t item_id) {
+    auto list_view = std::find_if(views.begin(), views.end(),
+                                  [](const View& view) { return view.kind == ViewKind::List; });
+    if (list_view == views.end()) return std::vector<ItemTextRow>{};
+    const OffsetDateTime now = clock_.now();
+    ZQ_TRY(bool listed, items_list_unsearched(*list_view, now));
+    // The view is on screen: its items are listed already.
+    if (listed) return prerequisite_candidates(items, item_id);
+    ZQ_TRY(std::vector<ItemTextRow> candidates, document.list_view_item_texts(*list_view, "", now));
+    std::erase_if(candidates,
+                  [item_id](const ItemTextRow& candidate) { return candidate.id == item_id; });
+    return candidates;
 }
 
 }  // namespace zq

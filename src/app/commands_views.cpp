@@ -17,7 +17,7 @@ Status App::switch_view(int step) {
     ZQ_TRY_STATUS(reload());
     // The reload would keep the old view's first item current when the new
     // view lists it too; a switched view starts on its first row.
-    selected_row = 0;
+    select_first_drawn_row();
     status = "View: " + current_view().name;
     return success();
 }

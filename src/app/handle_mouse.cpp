@@ -1,5 +1,6 @@
-// Left clicks: a row of the popup list on screen, else an item row and its
-// column, a function-key tile or a view tab of the main screen.
+// Left clicks: a row of the popup list on screen, else (outside any popup's
+// frame) an item row and its column, a function-key tile or a view tab of the
+// main screen.
 
 #include <optional>
 
@@ -52,9 +53,18 @@ Status App::route_mouse(const tui::MouseEvent& event) {
         return success();
     }
 
+    // A press inside an open popup's frame stays in the popup.
+    if (first_hit(hit_areas.popups, point)) return success();
+
     if (auto row =
             first_hit(hit_areas.item_rows, point, [](const auto& entry) { return entry.first; })) {
-        if (auto position = position_of(hit_areas.item_rows[*row].second)) selected_row = *position;
+        if (auto position = position_of(hit_areas.item_rows[*row].second)) {
+            selected_row = *position;
+            // The row clicked, of the several an item may have.
+            if (*row < hit_areas.item_drawn_rows.size())
+                drawn_row = hit_areas.item_drawn_rows[*row];
+            settle_drawn_row();
+        }
         if (auto column = first_hit(hit_areas.column_areas, point,
                                     [](const auto& entry) { return entry.first; }))
             selected_column = hit_areas.column_areas[*column].second;
@@ -69,7 +79,7 @@ Status App::route_mouse(const tui::MouseEvent& event) {
         search.clear();
         ZQ_TRY_STATUS(reload());
         // As for a switch by key: the tab's view starts on its first row.
-        selected_row = 0;
+        select_first_drawn_row();
     }
     return success();
 }

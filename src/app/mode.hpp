@@ -179,6 +179,8 @@ struct Mode {
         bool operator==(const Prerequisites&) const = default;
     };
     struct AssignCategories {
+        // The item it was opened for; none: the current item.
+        std::optional<std::int64_t> item_id;
         bool operator==(const AssignCategories&) const = default;
     };
     struct ViewManager {

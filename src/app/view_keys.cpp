@@ -22,13 +22,42 @@ bool is_value_field(std::string_view field) {
     return field == "date" || field == "value" || field == "numeric";
 }
 
-// The row moves by `step` (negative: up), kept within the list; nothing on an
-// empty list.
+// The row moves by `step` (negative: up) through the rows as drawn, kept
+// within them; nothing when none is drawn.
 void move_row(App& app, long long step) {
-    if (app.items.empty()) return;
-    const auto last = static_cast<long long>(app.items.size() - 1);
-    const long long row = static_cast<long long>(app.selected_row) + step;
-    app.selected_row = static_cast<std::size_t>(std::clamp(row, 0LL, last));
+    app.move_drawn_row(step);
+}
+
+// Left and Right: to the next column drawn in the last frame (a narrow band
+// draws only some), or of the view when none was drawn; from a column not
+// drawn, to the nearest drawn one that way, else the last (or first) drawn.
+void move_column(App& app, int step) {
+    std::vector<std::size_t> drawn;
+    for (const auto& area : app.hit_areas.column_areas)
+        if (area.second < app.current_view().columns.size()) drawn.push_back(area.second);
+    if (drawn.empty()) {
+        const std::size_t last = last_index(app.current_view().columns.size());
+        if (step < 0 && app.selected_column > 0) --app.selected_column;
+        if (step > 0) app.selected_column = std::min(app.selected_column + 1, last);
+        return;
+    }
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    const std::size_t column = app.selected_column;
+    const bool on_drawn = std::binary_search(drawn.begin(), drawn.end(), column);
+    if (step > 0) {
+        auto next = std::upper_bound(drawn.begin(), drawn.end(), column);
+        if (next != drawn.end())
+            app.selected_column = *next;
+        else if (!on_drawn)
+            app.selected_column = drawn.back();
+    } else {
+        auto next = std::lower_bound(drawn.begin(), drawn.end(), column);
+        if (next != drawn.begin())
+            app.selected_column = *std::prev(next);
+        else if (!on_drawn)
+            app.selected_column = drawn.front();
+    }
 }
 
 // Enter, F2 and e: the value editor for a column of a category's value, else
@@ -87,7 +116,7 @@ void open_new_item(App& app) {
 void open_assign_categories(App& app) {
     if (app.current_item() == nullptr) return;
     app.category_selection = 0;
-    app.mode = Mode::AssignCategories{};
+    app.mode = Mode::AssignCategories{app.current_item()->id};
 }
 
 void open_view_manager(App& app) {
@@ -202,6 +231,8 @@ Status character_key(App& app, const KeyPress& key) {
 }  // namespace
 
 Status App::handle_view_key(const KeyPress& key) {
+    // Whatever the key does, it does to an item the screen shows.
+    settle_drawn_row();
     switch (key.code) {
         case KeyCode::Char:
             return character_key(*this, key);
@@ -220,17 +251,16 @@ Status App::handle_view_key(const KeyPress& key) {
             move_row(*this, static_cast<long long>(kPageRows));
             break;
         case KeyCode::Home:
-            selected_row = 0;
+            move_drawn_row(-static_cast<long long>(drawn_positions().size()));
             break;
         case KeyCode::End:
-            selected_row = last_index(items.size());
+            move_drawn_row(static_cast<long long>(drawn_positions().size()));
             break;
         case KeyCode::Left:
-            if (selected_column > 0) --selected_column;
+            move_column(*this, -1);
             break;
         case KeyCode::Right:
-            selected_column =
-                std::min(selected_column + 1, last_index(current_view().columns.size()));
+            move_column(*this, 1);
             break;
         case KeyCode::Enter:
             edit_selected_cell(*this);

@@ -74,6 +74,10 @@ public:
     Result<std::string> backup();
     // A passive write-ahead-log checkpoint.
     Status checkpoint();
+    // Whether another connection committed to the file since the last call;
+    // the first call only takes note. One cheap read (SQLite's data_version,
+    // which this connection's own commits do not move).
+    Result<bool> changed_elsewhere();
 
     // ---- Automatic filing ----
     // Files the item into every category one of whose comma-separated match
@@ -197,6 +201,8 @@ public:
     Result<std::vector<ItemValue>> item_values(std::int64_t item_id);
     // Items not in the trash, in manual order.
     Result<std::vector<std::int64_t>> live_item_ids();
+    // Whether an item (live or in the trash) has this id.
+    Result<bool> item_exists(std::int64_t item_id);
     // Open, live items whose alarm is at or before now (`now` as stored text).
     Result<std::int64_t> count_due_alarms();
     Result<std::int64_t> count_due_alarms(std::string_view now);
@@ -344,6 +350,7 @@ private:
     std::string path_;
     sql::Connection connection_;
     bool created_;
+    std::optional<std::int64_t> data_version_;
 };
 
 }  // namespace zq

@@ -27,6 +27,12 @@ Result<std::vector<std::int64_t>> Document::live_item_ids() {
     return collect_rows(statement, read_id_row);
 }
 
+Result<bool> Document::item_exists(std::int64_t item_id) {
+    ZQ_TRY(auto statement, connection().prepare("SELECT 1 FROM items WHERE id = ?1"));
+    statement.bind(1, item_id);
+    return statement.step();
+}
+
 Result<std::int64_t> Document::count_due_alarms() {
     return count_due_alarms(now_rfc3339());
 }

@@ -24,4 +24,13 @@ Result<DocumentSettings> Document::load_settings() {
     return parse_document_settings(texts);
 }
 
+Result<bool> Document::changed_elsewhere() {
+    ZQ_TRY(auto statement, connection_.prepare("PRAGMA data_version"));
+    ZQ_TRY_STATUS(statement.step_row());
+    ZQ_TRY(std::int64_t version, statement.column_int64(0));
+    const bool changed = data_version_ && *data_version_ != version;
+    data_version_ = version;
+    return changed;
+}
+
 }  // namespace zq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "tui/cell_buffer.hpp"
 #include "tui/rect.hpp"
@@ -30,14 +31,20 @@ class Frame {
         widget.render(area, buffer_, state);
     }
 
-    // Resets every cell of the area (what a popup does before it draws).
-    void clear(Rect area) { buffer_.clear(area); }
+    // Resets every cell of the area (what a popup does before it draws); the
+    // area is kept in `cleared`, so that what lies under a popup can be told.
+    void clear(Rect area) {
+        buffer_.clear(area);
+        cleared_.push_back(area);
+    }
+    const std::vector<Rect>& cleared() const { return cleared_; }
     // Lays a style over every cell of the area.
     void fill(Rect area, const Style& style) { buffer_.set_style(area, style); }
 
   private:
     Buffer buffer_;
     std::optional<Position> cursor_;
+    std::vector<Rect> cleared_;
 };
 
 }  // namespace zq::tui

@@ -1,5 +1,7 @@
 #include "tui/paragraph.hpp"
 
+#include <algorithm>
+
 #include "util/unicode.hpp"
 
 namespace zq::tui {
@@ -22,9 +24,12 @@ Row line_graphemes(const Line& line) {
     return row;
 }
 
+// A blank a line may break at; the no-break spaces hold their words together.
 bool is_blank(const Grapheme& grapheme) {
     DecodedChar decoded = decode_utf8(grapheme.text, 0);
-    return decoded.valid && decoded.length == grapheme.text.size() && is_white_space(decoded.code);
+    const bool no_break = decoded.code == 0xA0 || decoded.code == 0x2007 || decoded.code == 0x202F;
+    return decoded.valid && decoded.length == grapheme.text.size() &&
+           is_white_space(decoded.code) && !no_break;
 }
 
 std::size_t row_width(const Row& row) {
@@ -77,6 +82,20 @@ void wrap_line(Row line, std::size_t width, std::vector<Row>& rows) {
 }
 
 }  // namespace
+
+std::vector<std::string> wrap_text(std::string_view text, std::size_t width) {
+    Row line;
+    for (auto& grapheme : split_graphemes(text)) line.push_back({std::move(grapheme), Style{}});
+    std::vector<Row> rows;
+    wrap_line(std::move(line), std::max<std::size_t>(width, 1), rows);
+    std::vector<std::string> texts;
+    for (const Row& row : rows) {
+        std::string joined;
+        for (const auto& g : row) joined += g.grapheme.text;
+        texts.push_back(std::move(joined));
+    }
+    return texts;
+}
 
 void Paragraph::render(Rect area, Buffer& buffer) const {
     area = area.intersection(buffer.area());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tui/cell_buffer.hpp"
@@ -46,5 +48,9 @@ struct Paragraph {
 
     void render(Rect area, Buffer& buffer) const;
 };
+
+// One line of text broken into rows of at most `width` cells as a wrapped
+// paragraph breaks it.
+std::vector<std::string> wrap_text(std::string_view text, std::size_t width);
 
 }  // namespace zq::tui

@@ -1,6 +1,6 @@
 #include "ui/display_text.hpp"
 
-#include "util/unicode.hpp"
+#include "tui/graphemes.hpp"
 
 namespace zq::ui {
 
@@ -11,21 +11,37 @@ std::string one_line(std::string_view text) {
     return line;
 }
 
+std::size_t text_width(std::string_view text) {
+    return tui::display_width(text);
+}
+
+std::string cut_with_ellipsis(std::string_view text, std::size_t width) {
+    if (width == 0) return {};
+    std::string cut;
+    std::size_t used = 0;
+    for (const tui::Grapheme& grapheme : tui::split_graphemes(text)) {
+        if (used + grapheme.width > width - 1) break;
+        used += grapheme.width;
+        cut += grapheme.text;
+    }
+    return cut + "…";
+}
+
+std::string cut_to_width(std::string_view text, std::size_t width) {
+    if (text_width(text) <= width) return std::string(text);
+    return cut_with_ellipsis(text, width);
+}
+
+std::string pad_to_width(std::string_view text, std::size_t width) {
+    std::string padded(text);
+    const std::size_t used = text_width(text);
+    if (used < width) padded.append(width - used, ' ');
+    return padded;
+}
+
 std::string fit_width(std::string_view text, std::size_t width) {
     if (width == 0) return {};
-    std::size_t offset = 0;
-    std::size_t count = 0;
-    // Walk at most `width` characters; stop early at the end of the text.
-    std::size_t cut = 0;  // byte offset after `width` - 1 characters
-    while (offset < text.size() && count < width) {
-        if (count == width - 1) cut = offset;
-        offset += decode_utf8(text, offset).length;
-        ++count;
-    }
-    if (offset < text.size()) return std::string(text.substr(0, cut)) + "…";
-    std::string fitted(text);
-    fitted.append(width - count, ' ');
-    return fitted;
+    return pad_to_width(cut_to_width(text, width), width);
 }
 
 }  // namespace zq::ui

@@ -11,9 +11,23 @@ namespace zq::ui {
 // replacement cell.
 std::string one_line(std::string_view text);
 
-// Exactly `width` characters (Unicode scalar values, not cells): a longer text
-// keeps its first `width` - 1 characters and "…", a shorter one is padded with
-// blanks on the right; width 0 gives the empty text.
+// The cells the text takes on screen, as the terminal layer draws it
+// (grapheme clusters: a CJK character or an emoji 2, a combining mark 0). The
+// one measure of every layout.
+std::size_t text_width(std::string_view text);
+
+// At most `width` cells: a text that fits as it is; a longer one cut at a
+// cluster boundary to at most `width` - 1 cells and ended with "…".
+std::string cut_to_width(std::string_view text, std::size_t width);
+
+// The text cut at a cluster boundary to at most `width` - 1 cells, then "…".
+std::string cut_with_ellipsis(std::string_view text, std::size_t width);
+
+// Exactly `width` cells: `cut_to_width`, padded with blanks on the right; width
+// 0 gives the empty text.
 std::string fit_width(std::string_view text, std::size_t width);
+
+// The text padded on the right with blanks to `width` cells (none when wider).
+std::string pad_to_width(std::string_view text, std::size_t width);
 
 }  // namespace zq::ui

@@ -66,7 +66,7 @@ std::vector<std::string> category_list_rows(App& app, const CategoryRowContext& 
     return rows;
 }
 
-// Two assignment reads for the current item, and with rule information one rule
+// Two assignment reads for the picker's item, and with rule information one rule
 // read per category on screen, on every frame; failures show as empty results.
 void draw_category_list(tui::Frame& frame, App& app, const ThemePalette& palette,
                         std::string_view title, bool with_check_boxes) {
@@ -79,9 +79,9 @@ void draw_category_list(tui::Frame& frame, App& app, const ThemePalette& palette
     context.with_check_boxes = with_check_boxes;
     context.names_by_id = &names;
     if (with_check_boxes) {
-        if (const Item* item = app.current_item()) {
-            context.assigned_ids = sorted_or_empty(app.document.assigned_category_ids(item->id));
-            context.excluded_ids = sorted_or_empty(app.document.excluded_category_ids(item->id));
+        if (const std::optional<std::int64_t> item_id = app.category_picker_item()) {
+            context.assigned_ids = sorted_or_empty(app.document.assigned_category_ids(*item_id));
+            context.excluded_ids = sorted_or_empty(app.document.excluded_category_ids(*item_id));
         }
     }
     draw_list_popup(frame, palette, area, {std::string(title), std::nullopt, true}, window,

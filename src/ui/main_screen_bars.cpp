@@ -19,8 +19,8 @@ constexpr std::array<std::string_view, 10> kFunctionKeyLabels{
     "Help", "Edit", "Choices", "Done", "Note", "Props", "Mark", "Vw Mgr", "Cat Mgr", "Menu"};
 constexpr std::uint16_t kMaximumTabWidth = 20;
 
-// Blanks enough to fill `width` after texts of `used` characters; none when
-// they already do not fit.
+// Blanks enough to fill `width` after texts of `used` cells; none when they
+// already do not fit.
 std::string filler(std::size_t width, std::size_t used) {
     return std::string(width > used ? width - used : 0, ' ');
 }
@@ -64,7 +64,12 @@ void draw_title_bar(tui::Frame& frame, App& app, const ThemePalette& palette,
     if (alarms && *alarms > 0) right += fmt::format("  ALARM:{}", *alarms);
     left = one_line(left);
     right = one_line(right);
-    std::string first = left + filler(band.width, count_chars(left) + count_chars(right)) + right;
+    // The clock and the alarm count always show: a path and description too
+    // long for the rest are cut, one blank kept before the clock.
+    const std::size_t right_width = text_width(right);
+    if (text_width(left) + right_width > band.width)
+        left = cut_to_width(left, band.width > right_width + 1 ? band.width - right_width - 1 : 0);
+    std::string first = left + filler(band.width, text_width(left) + right_width) + right;
 
     std::string second = "View: " + app.current_view().name;
     if (!app.search.empty()) second += "  /" + app.search;
@@ -83,7 +88,7 @@ void draw_view_tabs(tui::Frame& frame, App& app, const ThemePalette& palette, tu
     for (std::size_t index = 0; index < app.views.size(); ++index) {
         const std::string name = one_line(app.views[index].name);
         const auto width = static_cast<std::uint16_t>(
-            std::min<std::size_t>(count_chars(name) + 2, kMaximumTabWidth));
+            std::min<std::size_t>(text_width(name) + 2, kMaximumTabWidth));
         if (unsigned{x} + width > band.right()) break;
         const tui::Rect tab{x, band.y, width, 1};
         app.hit_areas.view_tabs.push_back(tab);
@@ -108,7 +113,7 @@ void draw_status_line(tui::Frame& frame, const App& app, const ThemePalette& pal
         info += "  Cell: " + one_line(view.columns[app.selected_column].heading);
     // The information text ends one column before the right edge.
     const std::string line =
-        " " + status + filler(band.width, count_chars(status) + count_chars(info) + 2) + info;
+        " " + status + filler(band.width, text_width(status) + text_width(info) + 2) + info;
     tui::Paragraph paragraph({tui::Line(line)});
     paragraph.with_style(status_style(palette));
     frame.render(paragraph, band);

@@ -47,6 +47,37 @@ struct MainScreenCache {
     // Per item position: the index of its first item row; kNoRow when it has none.
     static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
     std::vector<std::size_t> first_row_of_position;
+    // The index of each item row among the display rows, in drawn order (the
+    // App's `drawn_row` counts these).
+    std::vector<std::size_t> item_rows;
+    // The current item of the last frame, its view and how far below the top
+    // of the band it was drawn: after a change it is drawn there again.
+    struct DrawnCurrent {
+        std::int64_t item_id = 0;
+        std::size_t view_index = 0;
+        std::size_t offset = 0;
+    };
+    std::optional<DrawnCurrent> drawn_current;
+
+    // The datebook's lines, laid out again only when the content, the view or
+    // the date format changes: a date line before the first item of each date,
+    // then a line per item.
+    struct DatebookKey {
+        std::uint64_t generation = 0;
+        std::size_t view_index = 0;
+        std::size_t item_count = 0;
+        std::string date_format;
+        bool clock_24h = true;
+        bool operator==(const DatebookKey&) const = default;
+    };
+    struct DatebookLine {
+        bool date_line = false;
+        std::size_t position = 0;  // item line: the item's position in the App's items
+        std::string text;          // the date, or the item's time
+    };
+    std::optional<DatebookKey> datebook_key;
+    std::vector<DatebookLine> datebook_lines;
+    std::vector<std::size_t> datebook_line_of_position;
 
     std::optional<std::uint64_t> prerequisites_generation;
     std::unordered_map<std::int64_t, std::int64_t> open_prerequisites;

@@ -18,6 +18,12 @@ std::int64_t minute_of(const OffsetDateTime& now) {
     return std::chrono::floor<std::chrono::minutes>(now.instant()).time_since_epoch().count();
 }
 
+// The k of the display row that is the k-th item row drawn.
+std::size_t item_ordinal(const MainScreenCache& cache, std::size_t display_row) {
+    auto found = std::lower_bound(cache.item_rows.begin(), cache.item_rows.end(), display_row);
+    return static_cast<std::size_t>(found - cache.item_rows.begin());
+}
+
 void draw_empty_list(tui::Frame& frame, const App& app, const ThemePalette& palette,
                      tui::Rect band) {
     tui::Paragraph empty(
@@ -29,12 +35,11 @@ void draw_empty_list(tui::Frame& frame, const App& app, const ThemePalette& pale
 
 tui::Line item_line(const std::vector<ScreenColumn>& columns,
                     const std::vector<std::uint16_t>& widths, const RowGroup& group,
-                    std::size_t position, App& app, const ThemePalette& palette,
+                    std::size_t position, bool current, App& app, const ThemePalette& palette,
                     MainScreenCache& cache) {
     const Item& item = app.items[position];
     tui::Style row_style = list_style(palette);
     if (item.done) row_style = row_style.with_fg(fixed_colors::kDoneText);
-    const bool current = position == app.selected_row;
 
     std::vector<tui::Span> spans;
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -68,22 +73,39 @@ void draw_table(tui::Frame& frame, App& app, const ThemePalette& palette, MainSc
     const OffsetDateTime now = app.clock().now();
     const MainScreenCache::RowsKey key{app.content_generation(), minute_of(now), app.view_index,
                                        app.items.size(), footers_shown};
-    if (cache.rows_key != key) {
+    const bool rebuilt = cache.rows_key != key;
+    if (rebuilt) {
         build_display_rows(cache, view, app.items, footers_shown, now);
         cache.rows_key = key;
     }
 
-    // Keep the current item's first row on screen; scrolling counts every
-    // display row, section lines, headers and footers included.
-    std::size_t current = 0;
-    if (app.selected_row < cache.first_row_of_position.size() &&
-        cache.first_row_of_position[app.selected_row] != kNoRow)
+    // The current row is the drawn row the App moved to (an item may stand in
+    // several sections), else the current item's first row; it is kept on
+    // screen, scrolling counting every display row, section lines, headers and
+    // footers included.
+    std::optional<std::size_t> current;
+    if (app.drawn_row < cache.item_rows.size() &&
+        cache.rows[cache.item_rows[app.drawn_row]].position == app.selected_row)
+        current = cache.item_rows[app.drawn_row];
+    else if (app.selected_row < cache.first_row_of_position.size() &&
+             cache.first_row_of_position[app.selected_row] != kNoRow)
         current = cache.first_row_of_position[app.selected_row];
     const std::size_t height = band.height;
-    if (current < app.scroll_top)
-        app.scroll_top = current;
-    else if (current >= app.scroll_top + height)
-        app.scroll_top = current + 1 - height;
+    const std::size_t kept = current.value_or(0);
+    // After a change the current item stays on the line it was drawn on.
+    const auto& last = cache.drawn_current;
+    if (rebuilt && current && last && last->view_index == app.view_index &&
+        last->item_id == app.items[app.selected_row].id)
+        app.scroll_top = kept > last->offset ? kept - last->offset : 0;
+    if (kept < app.scroll_top)
+        app.scroll_top = kept;
+    else if (kept >= app.scroll_top + height)
+        app.scroll_top = kept + 1 - height;
+    if (current)
+        cache.drawn_current = MainScreenCache::DrawnCurrent{app.items[app.selected_row].id,
+                                                            app.view_index, kept - app.scroll_top};
+    else
+        cache.drawn_current.reset();
 
     const tui::Style heading = heading_style(palette, true);
     std::vector<tui::Line> lines;
@@ -116,8 +138,9 @@ void draw_table(tui::Frame& frame, App& app, const ThemePalette& palette, MainSc
                 const auto y = static_cast<std::uint16_t>(band.y + lines.size());
                 app.hit_areas.item_rows.emplace_back(tui::Rect{band.x, y, band.width, 1},
                                                      app.items[row.position].id);
-                lines.push_back(
-                    item_line(columns, widths, group, row.position, app, palette, cache));
+                app.hit_areas.item_drawn_rows.push_back(item_ordinal(cache, r));
+                lines.push_back(item_line(columns, widths, group, row.position, r == current, app,
+                                          palette, cache));
                 break;
             }
         }
@@ -127,34 +150,71 @@ void draw_table(tui::Frame& frame, App& app, const ThemePalette& palette, MainSc
     frame.render(paragraph, band);
 }
 
-// The datebook: a date line before the first item of each date, then one line
-// per item. It does not scroll; only the lines inside the band are drawn and
-// can be clicked.
-void draw_datebook(tui::Frame& frame, App& app, const ThemePalette& palette, tui::Rect band) {
-    const std::optional<std::int64_t> selected_id =
-        app.current_item() ? std::optional<std::int64_t>(app.current_item()->id) : std::nullopt;
+void lay_out_datebook(MainScreenCache& cache, const App& app) {
+    const MainScreenCache::DatebookKey key{app.content_generation(), app.view_index,
+                                           app.items.size(), app.preferences.date_format,
+                                           app.preferences.clock_24h};
+    if (cache.datebook_key == key) return;
+    cache.datebook_key = key;
+    cache.datebook_lines.clear();
+    cache.datebook_line_of_position.assign(app.items.size(), 0);
     std::set<std::string> dates_seen;
-    std::vector<tui::Line> lines;
-    const std::size_t height = band.height;
-    for (const Item& item : app.items) {
-        if (lines.size() >= height) break;
+    for (std::size_t position = 0; position < app.items.size(); ++position) {
+        const Item& item = app.items[position];
         const std::string shown =
             item.when ? format_stored_datetime(*item.when, app.preferences.date_format,
                                                app.preferences.clock_24h)
                       : std::string();
         const std::size_t blank = shown.rfind(' ');
-        const std::string date = blank == std::string::npos ? shown : shown.substr(0, blank);
-        const std::string time =
-            blank == std::string::npos ? std::string() : shown.substr(blank + 1);
-        if (dates_seen.insert(date).second) {
-            lines.emplace_back("── " + one_line(date) + " ──", heading_style(palette, true));
-            if (lines.size() >= height) break;
+        std::string date = blank == std::string::npos ? shown : shown.substr(0, blank);
+        std::string time = blank == std::string::npos ? std::string() : shown.substr(blank + 1);
+        if (dates_seen.insert(date).second)
+            cache.datebook_lines.push_back({true, position, std::move(date)});
+        cache.datebook_line_of_position[position] = cache.datebook_lines.size();
+        cache.datebook_lines.push_back({false, position, std::move(time)});
+    }
+}
+
+// The datebook: a date line before the first item of each date, then one line
+// per item with the item cell's marker, in the done colour once done. It
+// scrolls by lines to keep the selected item's line in the band; only the lines
+// inside the band are drawn and can be clicked.
+void draw_datebook(tui::Frame& frame, App& app, const ThemePalette& palette, MainScreenCache& cache,
+                   tui::Rect band) {
+    lay_out_datebook(cache, app);
+    const std::size_t height = band.height;
+    if (app.selected_row < cache.datebook_line_of_position.size()) {
+        const std::size_t selected_line = cache.datebook_line_of_position[app.selected_row];
+        // Scrolling up to the first item of a date shows its date line too.
+        const std::size_t top_line =
+            selected_line > 0 && cache.datebook_lines[selected_line - 1].date_line
+                ? selected_line - 1
+                : selected_line;
+        if (top_line < app.scroll_top)
+            app.scroll_top = top_line;
+        else if (selected_line >= app.scroll_top + height)
+            app.scroll_top = selected_line + 1 - height;
+    }
+    app.scroll_top = std::min(app.scroll_top, cache.datebook_lines.size());
+
+    std::vector<tui::Line> lines;
+    const std::size_t end = std::min(cache.datebook_lines.size(), app.scroll_top + height);
+    for (std::size_t l = app.scroll_top; l < end; ++l) {
+        const MainScreenCache::DatebookLine& line = cache.datebook_lines[l];
+        if (line.date_line) {
+            lines.emplace_back("── " + one_line(line.text) + " ──", heading_style(palette, true));
+            continue;
         }
-        const bool selected = selected_id == item.id;
+        const Item& item = app.items[line.position];
+        tui::Style style = list_style(palette);
+        if (item.done) style = style.with_fg(fixed_colors::kDoneText);
+        if (line.position == app.selected_row) style = selection_style(palette, false);
         const auto y = static_cast<std::uint16_t>(band.y + lines.size());
         app.hit_areas.item_rows.emplace_back(tui::Rect{band.x, y, band.width, 1}, item.id);
-        lines.emplace_back("  " + one_line(time) + "  " + one_line(item.text),
-                           selected ? selection_style(palette, false) : list_style(palette));
+        app.hit_areas.item_drawn_rows.push_back(line.position);
+        lines.emplace_back("  " + one_line(line.text) + "  " + item_marker(item, app, cache) + " " +
+                               one_line(item.text),
+                           style);
     }
     tui::Paragraph paragraph(std::move(lines));
     paragraph.with_style(tui::Style::background(palette.list_bg));
@@ -168,11 +228,12 @@ void draw_item_list(tui::Frame& frame, App& app, const ThemePalette& palette,
     frame.fill(band, tui::Style::background(palette.list_bg));
     app.hit_areas.item_rows.clear();
     app.hit_areas.column_areas.clear();
+    app.hit_areas.item_drawn_rows.clear();
     if (band.empty()) return;
     if (app.items.empty())
         draw_empty_list(frame, app, palette, band);
     else if (app.current_view().kind == ViewKind::Datebook)
-        draw_datebook(frame, app, palette, band);
+        draw_datebook(frame, app, palette, cache, band);
     else
         draw_table(frame, app, palette, cache, band);
 }

@@ -78,12 +78,16 @@ std::int64_t open_prerequisites(App& app, MainScreenCache& cache, std::int64_t i
     return count;
 }
 
+}  // namespace
+
 std::string item_marker(const Item& item, App& app, MainScreenCache& cache) {
     if (app.marked.contains(item.id)) return "◆";
     if (item.done) return "✓";
     if (open_prerequisites(app, cache, item.id) >= 1) return "◦";
     return app.preferences.item_marker;
 }
+
+namespace {
 
 std::string categories_text(const Item& item) {
     std::string text;
@@ -271,7 +275,7 @@ tui::Line join_styled_cells(std::span<const std::string> texts,
 std::string align_cell(std::string fitted, std::size_t width, std::string_view alignment) {
     if (alignment != "center" && alignment != "right") return fitted;
     const std::string_view kept = trim_end(fitted);
-    const std::size_t used = count_chars(kept);
+    const std::size_t used = text_width(kept);
     const std::size_t missing = width > used ? width - used : 0;
     const std::size_t before = alignment == "center" ? missing / 2 : missing;
     return std::string(before, ' ') + std::string(kept) + std::string(missing - before, ' ');
@@ -321,6 +325,7 @@ void build_display_rows(MainScreenCache& cache, const View& view, std::span<cons
     cache.groups.clear();
     cache.rows.clear();
     cache.first_row_of_position.assign(items.size(), kNoRow);
+    cache.item_rows.clear();
     const std::vector<std::optional<FilterExpr>> filters = start_groups(cache.groups, view);
     fill_groups(cache.groups, filters, view, items, now);
 
@@ -330,6 +335,7 @@ void build_display_rows(MainScreenCache& cache, const View& view, std::span<cons
         for (std::size_t position : group.positions) {
             if (cache.first_row_of_position[position] == kNoRow)
                 cache.first_row_of_position[position] = cache.rows.size();
+            cache.item_rows.push_back(cache.rows.size());
             cache.rows.push_back({DisplayRow::Kind::Item, group_index, position});
         }
         if (footers_shown) cache.rows.push_back({DisplayRow::Kind::Footer, group_index, 0});

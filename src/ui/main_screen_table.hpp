@@ -50,6 +50,10 @@ tui::Line join_styled_cells(std::span<const std::string> texts,
 // down, in front); any other alignment keeps the text as fitted.
 std::string align_cell(std::string fitted, std::size_t width, std::string_view alignment);
 
+// What the item cell shows before the text: "◆" marked, "✓" done, "◦" with
+// open prerequisites, else the preference's marker.
+std::string item_marker(const Item& item, App& app, MainScreenCache& cache);
+
 // The text of one cell of an item row. `group` is the section the row belongs
 // to (for percent cells).
 std::string cell_text(const ScreenColumn& column, const Item& item, const RowGroup& group, App& app,

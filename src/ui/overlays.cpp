@@ -9,6 +9,7 @@ namespace zq::ui {
 
 void draw_overlays(tui::Frame& frame, App& app, const ThemePalette& palette, OverlayCache& cache) {
     app.hit_areas.popup_rows.clear();
+    const std::size_t cleared_before = frame.cleared().size();
     // Drawing changes only the App's hit areas, never its mode.
     const Mode& mode = app.mode;
     std::visit(
@@ -55,6 +56,10 @@ void draw_overlays(tui::Frame& frame, App& app, const ThemePalette& palette, Ove
             }
         },
         mode.value);
+    // What the popups cover is theirs: a press there is not one on the screen beneath.
+    app.hit_areas.popups.assign(
+        frame.cleared().begin() + static_cast<std::ptrdiff_t>(cleared_before),
+        frame.cleared().end());
 }
 
 }  // namespace zq::ui

@@ -31,10 +31,7 @@ tui::Rect popup_inner(tui::Rect popup) {
 }
 
 std::string pad_right(std::string_view text, std::size_t width) {
-    std::string padded(text);
-    const std::size_t length = count_chars(text);
-    if (length < width) padded.append(width - length, ' ');
-    return padded;
+    return pad_to_width(text, width);
 }
 
 void draw_popup_frame(tui::Frame& frame, tui::Rect area, std::string_view title,

@@ -22,8 +22,8 @@ tui::Rect popup_area(tui::Rect frame, std::size_t width, std::size_t height);
 // wide or high.
 tui::Rect popup_inner(tui::Rect popup);
 
-// The text padded on the right with blanks to `width` characters (Unicode
-// scalar values); a longer text is kept whole.
+// The text padded on the right with blanks to `width` cells; a longer text is
+// kept whole.
 std::string pad_right(std::string_view text, std::size_t width);
 
 // The text popup: clears the area, draws the bordered block with " {title} " on

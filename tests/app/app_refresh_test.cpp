@@ -145,6 +145,7 @@ protected:
         arrange();
         fixture_.start();
         app().status = "Before the changes";
+        other_.emplace(value_of(Document::open(fixture_.path())));
     }
 
     App& app() { return fixture_.app(); }
@@ -276,11 +277,31 @@ protected:
         return 1 + pick(static_cast<int>(last));
     }
 
+    // Another program writes the document behind the App's back: a capture, a
+    // change or a discard. (Only while nothing is marked: the App then drops
+    // the marks of items gone from sight, which a bare reload leaves.)
+    void write_elsewhere() {
+        Document& other = *other_;
+        switch (pick(3)) {
+            case 0:
+                new_item(other);
+                return;
+            case 1:
+                change_item(other, known_item());
+                return;
+            default:
+                expect_ok(other.discard_items({known_item()}, !chance(30)));
+                return;
+        }
+    }
+
     // One step: a change refreshed and compared, or something the session does
-    // with a full reload (another view, a search, time passing, a move).
+    // with a full reload (another view, a search, time passing, a move); now and
+    // then another connection writes first.
     void step(int number) {
         const std::string what = "step " + std::to_string(number) + " in view " +
                                  app().current_view().name + " searching \"" + app().search + "\"";
+        if (app().marked.empty() && chance(15)) write_elsewhere();
         switch (pick(16)) {
             case 0:
                 refresh_and_compare(
@@ -479,6 +500,7 @@ protected:
     }
 
     AppFixture fixture_;
+    std::optional<Document> other_;
     std::mt19937 random_;
     int next_text_ = 0;
 };
@@ -632,14 +654,15 @@ TEST_F(RefreshPath, TheCurrentItemFollowsItsRowOrTheRowStays) {
     const std::int64_t hours = category_id(app, "Hours");
     app.selected_row = 1;  // b
     app.scroll_top = 1;
-    // b gets a value and moves to the top: it stays current, the list scrolls up.
+    // b gets a value and moves to the top: it stays current; the scroll, in
+    // display rows, is the drawing's to move.
     expect_ok(app.document.set_category_value(ids[1], hours, 1.0, std::nullopt));
     expect_ok(app.refresh_items({ids[1]}));
     EXPECT_EQ(ids_text(app.items), std::to_string(ids[1]) + " " + std::to_string(ids[0]) + " " +
                                        std::to_string(ids[2]) + " " + std::to_string(ids[3]) + " " +
                                        std::to_string(ids[4]) + " ");
     EXPECT_EQ(app.selected_row, 0u);
-    EXPECT_EQ(app.scroll_top, 0u);
+    EXPECT_EQ(app.scroll_top, 1u);
 
     // The current item leaves: the row stays where it was.
     app.selected_row = 4;  // e

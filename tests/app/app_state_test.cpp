@@ -170,7 +170,9 @@ TEST(AppReload, KeepsTheCurrentItemOrClampsTheSelection) {
         {"gone id keeps the row number", 3, 1, 0, 0, discard({1}), 1, 0, 0, 2},
         {"gone id at the end takes the last row", 3, 2, 0, 0, discard({2}), 1, 0, 0, 1},
         {"empty list", 3, 2, 0, 0, discard({0, 1, 2}), 0, 0, 0, std::nullopt},
-        {"scroll moves up to the row", 3, 1, 0, 2, discard({}), 1, 0, 1, 1},
+        // The scroll counts display rows (headers too): the drawing, not the
+        // reload, brings the row back into the band.
+        {"scroll is left to the drawing", 3, 1, 0, 2, discard({}), 1, 0, 2, 1},
         {"scroll below the row stays", 3, 2, 0, 1, discard({}), 2, 0, 1, 2},
         {"fewer columns", 3, 0, 3, 0,
          [](App& app, const std::vector<std::int64_t>&) {

@@ -222,5 +222,27 @@ TEST_F(MainScreenKeysInTmux, ClicksOnATabARowAndABoundTile) {
     quit();
 }
 
+TEST_F(MainScreenKeysInTmux, AClickInsideTheCategoryPickerStaysInIt) {
+    write_document();
+    start();
+    ASSERT_TRUE(keys_select("j", "Row 02"));
+    const int row7 = line_of("Row 07");
+    ASSERT_GT(row7, 0) << session.screen();
+    ASSERT_TRUE(keys_show("c", "Assign Categories"));
+    // The press lands inside the popup's frame, over Row 07 beneath it, away
+    // from the picker's rows: it selects nothing underneath.
+    session.send_bytes(sgr_mouse(0, 60, row7));
+    ASSERT_TRUE(keys_show("Space", "Category assignment changed"));
+    session.send("Escape");
+    ASSERT_TRUE(session.wait_until([&] { return line_of("Assign Categories") == -1; }))
+        << session.screen();
+    EXPECT_NE(session.lines().at(line_of("Row 02")).find("·Tasks"), std::string::npos)
+        << session.screen();
+    EXPECT_EQ(session.lines().at(line_of("Row 07")).find("·Tasks"), std::string::npos)
+        << session.screen();
+    EXPECT_NE(selected_line().find("Row 02"), std::string::npos) << session.screen();
+    quit();
+}
+
 }  // namespace
 }  // namespace zq

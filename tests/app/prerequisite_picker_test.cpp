@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,20 @@ struct Picker {
         ASSERT_TRUE(succeeded(fixture.document().save_view(views->front().id, "All Items", "list",
                                                            "", "manual", true, filter, "", "")));
     }
+
+    // A second connection to the document, as another program or session has.
+    Document& elsewhere() {
+        if (!other) {
+            auto opened = Document::open(fixture.path());
+            EXPECT_TRUE(succeeded(opened));
+            other.emplace(std::move(*opened));
+        }
+        return *other;
+    }
+    void run_elsewhere(const std::string& sql) {
+        ASSERT_TRUE(succeeded(elsewhere().connection().execute(sql)));
+    }
+    std::optional<Document> other;
 
     void date_item(std::int64_t id, std::int64_t minutes_from_now) {
         ItemPatch patch;
@@ -122,6 +137,31 @@ TEST(PrerequisitePicker, CandidatesAreTheFirstListViewListedAfreshLessTheCurrent
              t.fixture.clock().advance(std::chrono::hours{1});
          },
          {"Call the bank", "Call the plumber"}},
+        // The listed items are the one case a reuse could go wrong: another
+        // connection changed the document since they were listed.
+        {"another connection added an item to the first list view on screen",
+         [](Picker&) {},
+         [](Picker& t, App& app) {
+             show(app, "All Items", "", t.plants);
+             ASSERT_TRUE(succeeded(t.elsewhere().add_item("Pay the rent")));
+         },
+         {"Call the bank", "Call the plumber", "Pay the rent"}},
+        {"another connection deleted an item of the first list view on screen",
+         [](Picker&) {},
+         [](Picker& t, App& app) {
+             show(app, "All Items", "", t.plants);
+             t.run_elsewhere("DELETE FROM items WHERE text = 'Call the plumber'");
+         },
+         {"Call the bank"}},
+        {"another connection renamed and trashed items on screen",
+         [](Picker&) {},
+         [](Picker& t, App& app) {
+             show(app, "All Items", "", t.plumber);
+             t.run_elsewhere(
+                 "UPDATE items SET text = 'Call the bank back' WHERE text = 'Call the bank'");
+             ASSERT_TRUE(succeeded(t.elsewhere().discard_items({t.plants}, true)));
+         },
+         {"Call the bank back"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +200,40 @@ TEST(PrerequisitePicker, SpaceLinksTheCandidateOnItsRow) {
     auto links = app.document.prerequisite_ids(t.bank);
     ASSERT_TRUE(succeeded(links));
     EXPECT_EQ(*links, std::vector<std::int64_t>{t.plumber});
+}
+
+TEST(PrerequisitePicker, SpaceAfterAnotherWriterShowsTheListAgainBeforeActing) {
+    Picker t;
+    App& app = t.fixture.start();
+    show(app, "All Items", "", t.bank);
+    ASSERT_TRUE(succeeded(app.handle_key(ch(U'r'))));
+    // The plants on the first row vanish behind the picker's back: Space must
+    // not link a missing item ("FOREIGN KEY constraint failed").
+    t.run_elsewhere("DELETE FROM items WHERE text = 'Water the plants'");
+    ASSERT_TRUE(succeeded(app.handle_key(ch(U' '))));
+    const auto* picker = app.mode.get_if<Mode::Prerequisites>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(texts_of(picker->candidates), std::vector<std::string>{"Call the plumber"});
+    EXPECT_EQ(picker->candidates, listed_afresh(app, t.bank));
+    auto links = app.document.prerequisite_ids(t.bank);
+    ASSERT_TRUE(succeeded(links));
+    EXPECT_TRUE(links->empty());
+    // The next Space acts on the row now shown.
+    ASSERT_TRUE(succeeded(app.handle_key(ch(U' '))));
+    links = app.document.prerequisite_ids(t.bank);
+    ASSERT_TRUE(succeeded(links));
+    EXPECT_EQ(*links, std::vector<std::int64_t>{t.plumber});
+}
+
+TEST(PrerequisitePicker, ThePickersItemDeletedElsewhereClosesIt) {
+    Picker t;
+    App& app = t.fixture.start();
+    show(app, "All Items", "", t.bank);
+    ASSERT_TRUE(succeeded(app.handle_key(ch(U'r'))));
+    t.run_elsewhere("DELETE FROM items WHERE text = 'Call the bank'");
+    ASSERT_TRUE(succeeded(app.follow_other_connections()));
+    EXPECT_TRUE(app.mode.is<Mode::View>());
+    EXPECT_EQ(app.position_of(t.bank), std::nullopt);
 }
 
 }  // namespace

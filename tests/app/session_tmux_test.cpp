@@ -96,9 +96,21 @@ TEST_F(SessionInTmux, QuitExitsZeroAndGivesTheTerminalBack) {
 TEST_F(SessionInTmux, WithoutATerminalItEndsAtOnce) {
     session.start(command("</dev/null"), 80, 24);
     ASSERT_TRUE(session.wait_for("err-end")) << session.screen();
-    EXPECT_NE(session.screen().find("rc=1\nerr-start\nError: could not read the terminal settings"),
-              std::string::npos)
+    EXPECT_NE(
+        session.screen().find("rc=1\nerr-start\nError: standard input is not a terminal\nerr-end"),
+        std::string::npos)
         << session.screen();
+    EXPECT_EQ(session.query("#{alternate_on}"), "0\n");
+}
+
+TEST_F(SessionInTmux, StandardOutputToAFileEndsAtOnceWritingNothingThere) {
+    session.start(command(">out.txt"), 80, 24);
+    ASSERT_TRUE(session.wait_for("err-end")) << session.screen();
+    EXPECT_NE(
+        session.screen().find("rc=1\nerr-start\nError: standard output is not a terminal\nerr-end"),
+        std::string::npos)
+        << session.screen();
+    EXPECT_EQ(std::filesystem::file_size(work.path() / "out.txt"), 0u);
     EXPECT_EQ(session.query("#{alternate_on}"), "0\n");
 }
 

@@ -27,9 +27,7 @@ inline std::string read_whole_file(const std::string& path) {
 
 // What the program reports when it reaches the interactive session without a
 // terminal (as every run through `start_process` does).
-inline constexpr const char* kNoTerminalReport =
-    "Error: could not read the terminal settings\n\nCaused by:\n    Inappropriate ioctl for "
-    "device\n";
+inline constexpr const char* kNoTerminalReport = "Error: standard output is not a terminal\n";
 
 // A child process started without waiting for it. Its streams go to the files
 // `out_path` and `err_path`.

@@ -34,18 +34,37 @@ std::vector<std::pair<std::size_t, bool>> shape(const std::vector<ScreenColumn>&
     return out;
 }
 
-TEST(FitWidth, CountsCharactersNotBytes) {
+TEST(FitWidth, CountsCellsOfGraphemeClusters) {
     struct Case {
         const char* text;
         std::size_t width;
         const char* fitted;
     };
+    // Family: man, ZWJ, woman, ZWJ, girl; one cluster of two cells.
     const Case cases[] = {
-        {"abcdefghij", 6, "abcde…"}, {"abc", 6, "abc   "},     {"abcdef", 6, "abcdef"},
-        {"abcdefg", 1, "…"},         {"", 3, "   "},           {"abc", 0, ""},
-        {"äöüßé", 4, "äöü…"},        {"日本語", 4, "日本語 "},
+        {"abcdefghij", 6, "abcde…"},
+        {"abc", 6, "abc   "},
+        {"abcdef", 6, "abcdef"},
+        {"abcdefg", 1, "…"},
+        {"", 3, "   "},
+        {"abc", 0, ""},
+        {"äöüßé", 4, "äöü…"},
+        {"日本語", 7, "日本語 "},
+        {"日本語", 6, "日本語"},
+        // A wide character that would straddle the cut is left out whole.
+        {"日本語", 4, "日… "},
+        {"a日本", 3, "a… "},
+        // A combining mark takes no cell and stays with its letter.
+        {"e\u0301e\u0301e\u0301", 3, "e\u0301e\u0301e\u0301"},
+        {"e\u0301e\u0301e\u0301x", 3, "e\u0301e\u0301…"},
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467 ok", 6,
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467 ok "},
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467 ok", 2, "… "},
     };
-    for (const Case& c : cases) EXPECT_EQ(fit_width(c.text, c.width), c.fitted) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(fit_width(c.text, c.width), c.fitted) << c.text << " in " << c.width;
+        EXPECT_EQ(text_width(fit_width(c.text, c.width)), c.width) << c.text << " in " << c.width;
+    }
     EXPECT_EQ(one_line("a\nb\n"), "a b ");
     EXPECT_EQ(one_line("tab\there"), "tab\there");
 }

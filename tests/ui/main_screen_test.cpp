@@ -244,15 +244,16 @@ TEST_F(MainScreen, SectionsWithACollapsedOneFootersAndPercentCells) {
             "• Charlie",
             "                                                 Total 8",
         }));
-    // Bravo's row in both sections; the selected cell is its Hours cell, the
-    // percent companion next to it stays plain.
+    // Bravo's row in both sections; only its first row is current (the one
+    // moved to), its selected cell is the Hours cell, the percent companion
+    // next to it stays plain.
     ASSERT_EQ(app.hit_areas.item_rows.size(), 5u);
     EXPECT_EQ(app.hit_areas.item_rows[1].second, b);
     EXPECT_EQ(app.hit_areas.item_rows[3].second, b);
     EXPECT_EQ(app.hit_areas.item_rows[4].second, c);
     EXPECT_EQ(style_at(50, 6).bg, kClassic.selection_bg);
     EXPECT_EQ(style_at(70, 6).bg, kClassic.list_bg);
-    EXPECT_EQ(style_at(50, 12).bg, kClassic.selection_bg);
+    EXPECT_EQ(style_at(50, 12).bg, kClassic.list_bg);
     EXPECT_EQ(style_at(50, 5).bg, kClassic.list_bg);
     ASSERT_EQ(app.hit_areas.column_areas.size(), 3u);
     EXPECT_EQ(app.hit_areas.column_areas[2], (std::pair{tui::Rect{65, 3, 15, 18}, std::size_t{1}}));
@@ -315,9 +316,10 @@ TEST_F(MainScreen, DatebookInTheLongFormatWithTheTwelveHourClock) {
     draw(80, 24);
     EXPECT_TRUE(line(0).ends_with(" Dec 26, 2026 10:00am")) << line(0);
     const std::vector<std::string> shown = lines();
-    EXPECT_EQ(std::vector<std::string>(shown.begin() + 3, shown.begin() + 9),
-              (std::vector<std::string>{"── Jan 5, 2027 ──", "  9:05am  Dentist", "  1:30pm  Lunch",
-                                        "── Jan 6, 2027 ──", "  7:00am  Flight", ""}));
+    EXPECT_EQ(
+        std::vector<std::string>(shown.begin() + 3, shown.begin() + 9),
+        (std::vector<std::string>{"── Jan 5, 2027 ──", "  9:05am  • Dentist", "  1:30pm  • Lunch",
+                                  "── Jan 6, 2027 ──", "  7:00am  • Flight", ""}));
     EXPECT_EQ(style_at(0, 3), (tui::CellStyle{kClassic.heading_fg, kClassic.list_bg, true}));
     EXPECT_EQ(style_at(2, 5),
               (tui::CellStyle{kClassic.selection_fg, kClassic.selection_bg, false}));
@@ -326,14 +328,17 @@ TEST_F(MainScreen, DatebookInTheLongFormatWithTheTwelveHourClock) {
     EXPECT_EQ(app.hit_areas.item_rows[2].first, (tui::Rect{0, 7, 80, 1}));
     EXPECT_TRUE(app.hit_areas.column_areas.empty());
 
-    // The datebook does not scroll; lines below the band are neither drawn nor
-    // clickable (the list band of 40x10 has 4 lines).
+    // The datebook scrolls by lines to keep the selected line in the band; lines
+    // outside it are neither drawn nor clickable (the list band of 40x10 has 4
+    // lines).
     app.selected_row = 2;
     draw(40, 10);
-    EXPECT_EQ(line(6), "── Jan 6, 2027 ──");
-    ASSERT_EQ(app.hit_areas.item_rows.size(), 2u);
-    EXPECT_EQ(app.hit_areas.item_rows[1].first, (tui::Rect{0, 5, 40, 1}));
-    EXPECT_EQ(app.scroll_top, 0u);
+    EXPECT_EQ(app.scroll_top, 1u);
+    EXPECT_EQ(line(3), "  9:05am  • Dentist");
+    EXPECT_EQ(line(5), "── Jan 6, 2027 ──");
+    EXPECT_EQ(line(6), "  7:00am  • Flight");
+    ASSERT_EQ(app.hit_areas.item_rows.size(), 3u);
+    EXPECT_EQ(app.hit_areas.item_rows[2].first, (tui::Rect{0, 6, 40, 1}));
 }
 
 TEST_F(MainScreen, ScrollingCountsHeadersAndSectionLines) {

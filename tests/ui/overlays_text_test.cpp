@@ -148,6 +148,32 @@ TEST(MacroBoxOverlay, WrapsTheMessageAtWordsAndShowsLineFeedsAsBlanks) {
                      "column after column", "", "Press any key to continue the macro"}));
 }
 
+TEST(MacroBoxOverlay, ALongMessageIsCutAboveTheLastLine) {
+    AppFixture fixture;
+    App& app = fixture.start();
+    // Seven inner lines: five for the message, a blank, then the way on.
+    std::string message;
+    for (int word = 1; word <= 80; ++word) message += "word" + std::to_string(word) + " ";
+    app.mode = Mode::MacroBox{"Long", message};
+    OverlayScreen screen(80, 24);
+    screen.draw(app);
+    const std::vector<std::string> region = screen.region({5, 7, 70, 9});
+    EXPECT_EQ(region.at(7),
+              "│Press any key to continue the macro                                 │");
+    EXPECT_EQ(region.at(6), "│" + std::string(68, ' ') + "│");
+    EXPECT_EQ(region.at(5),
+              "│word39 word40 word41 word42 word43 word44 word45 word46 word47…     │");
+    EXPECT_EQ(region.at(1),
+              "│word1 word2 word3 word4 word5 word6 word7 word8 word9 word10 word11 │");
+
+    // A no-break space holds its words on one line: "10\u00a0km" is not split.
+    app.mode = Mode::MacroBox{"Trip", std::string(60, 'x') + " go 10\u00a0km"};
+    screen.draw(app);
+    EXPECT_EQ(screen.region({5, 7, 70, 9}), boxed(70, 9, " Trip ",
+                                                  {std::string(60, 'x') + " go", "10\u00a0km", "",
+                                                   "Press any key to continue the macro"}));
+}
+
 TEST(TextOverlays, ControlCharactersDrawAsReplacementCells) {
     AppFixture fixture;
     App& app = fixture.start();

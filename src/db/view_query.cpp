@@ -109,7 +109,14 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
         case ViewKind::Trash:
             break;
     }
-    if (view.kind != ViewKind::Done && !view.show_done) sql += " AND i.done_at IS NULL";
+    // Where the category's assignments or the window of when dates narrow the
+    // rows, the unary plus keeps SQLite from driving the statement by the done
+    // index, which reads every open item. The rows are the same.
+    const bool narrowed_elsewhere = view.kind == ViewKind::Category ||
+                                    view.kind == ViewKind::Upcoming ||
+                                    view.kind == ViewKind::Datebook;
+    const bool open_only = view.kind != ViewKind::Done && !view.show_done;
+    if (open_only) sql += narrowed_elsewhere ? " AND +i.done_at IS NULL" : " AND i.done_at IS NULL";
     if (!search.empty()) {
         sql += " AND (i.text LIKE ? OR i.note LIKE ?)";
         std::string pattern = fmt::format("%{}%", search);
@@ -120,7 +127,12 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
         sql += " AND i.id IN (SELECT value FROM json_each(?))";
         statement.parameters.push_back(std::move(*only_ids));
     }
-    sql += order_clause(view.sort_key);
+    const std::string_view order = order_clause(view.sort_key);
+    sql += order;
+    // The done index gave rows of equal sort keys in id order; the category's
+    // assignments or the when index give them in their own order, so the id
+    // keeps the order the rows had.
+    if (open_only && narrowed_elsewhere && !order.ends_with(",i.id")) sql += ",i.id";
     return statement;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/hit_areas.hpp"
+#include "app/item_positions.hpp"
 #include "app/learn_recorder.hpp"
 #include "app/mode.hpp"
 #include "app/session_clock.hpp"
@@ -193,7 +194,7 @@ private:
                      const std::vector<std::size_t>& places);
 
     SessionClock clock_;
-    std::unordered_map<std::int64_t, std::size_t> item_positions_;
+    ItemPositions item_positions_;
     // The time the current view's items were listed at (app_refresh.cpp).
     OffsetDateTime listed_at_{};
     std::uint64_t content_generation_ = 0;

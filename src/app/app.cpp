@@ -58,7 +58,9 @@ Status App::reload() {
     view_index = std::min(view_index, views.size() - 1);
 
     const OffsetDateTime now = clock_.now();
-    ZQ_TRY(items, document.list_view_items(views[view_index], search, now));
+    ZQ_TRY(std::vector<Item> listed, document.list_view_items(views[view_index], search, now));
+    if (auto* picker = mode.get_if<Mode::Prerequisites>()) picker->candidates.keep_listing(items);
+    items = std::move(listed);
     listed_at_ = now;
     index_items();
 

@@ -107,6 +107,7 @@ void App::place_items(const std::vector<std::int64_t>& touched,
     std::size_t high = old_size;
     if (leaving.size() == fresh.size())
         high = std::min(old_size, std::max(leaving.back() + 1, places.back() + leaving.size()));
+    if (auto* picker = mode.get_if<Mode::Prerequisites>()) picker->candidates.copy_rows(items);
     for (std::int64_t id : touched) item_positions_.erase(id);
     auto put = [this](std::size_t to, Item&& item) {
         item_positions_.set(item.id, to);

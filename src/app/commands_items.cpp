@@ -59,15 +59,17 @@ Status App::open_prerequisites() {
     if (list_view == views.end()) return success();
     const std::int64_t item_id = item->id;
     const OffsetDateTime now = clock_.now();
-    std::vector<ItemTextRow> candidates;
+    PrerequisiteCandidates candidates;
     ZQ_TRY(bool listed, items_list_unsearched(*list_view, now));
     if (listed) {
-        // The view is on screen: its items are listed already.
-        candidates = prerequisite_candidates(items, item_id);
+        // The view is on screen: its items are listed already, and are read
+        // where they are.
+        candidates = PrerequisiteCandidates::of_listing(items, item_id);
     } else {
-        ZQ_TRY(candidates, document.list_view_item_texts(*list_view, "", now));
-        std::erase_if(candidates,
+        ZQ_TRY(std::vector<ItemTextRow> rows, document.list_view_item_texts(*list_view, "", now));
+        std::erase_if(rows,
                       [item_id](const ItemTextRow& candidate) { return candidate.id == item_id; });
+        candidates = std::move(rows);
     }
     mode = Mode::Prerequisites{item_id, std::move(candidates), 0};
     return success();

@@ -9,8 +9,8 @@ Status App::handle_prerequisites_key(const KeyPress& key) {
     if (move_list_selection(key, picker->selected, picker->candidates.size())) return success();
     if (key.is_char(U' ')) {
         if (picker->selected >= picker->candidates.size()) return success();
-        ZQ_TRY_STATUS(
-            document.toggle_prerequisite(picker->item_id, picker->candidates[picker->selected].id));
+        ZQ_TRY_STATUS(document.toggle_prerequisite(picker->item_id,
+                                                   picker->candidates.id_at(picker->selected)));
         // The picker keeps its candidates; the main screen's prerequisite
         // counts are drawn again.
         mark_content_changed();

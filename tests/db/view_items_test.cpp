@@ -70,10 +70,11 @@ TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
     EXPECT_EQ(category.sql,
               "SELECT DISTINCT i.id,i.text,i.note,i.priority,i.when_at,i.done_at,i.alarm_at,"
               "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence FROM items i "
-              "JOIN item_categories ic ON ic.item_id=i.id AND ic.assignment<>'excluded' WHERE "
-              "i.discarded=0 AND ic.category_id IN (WITH RECURSIVE descendants(id) AS (SELECT id "
-              "FROM categories WHERE name=? UNION SELECT c.id FROM categories c JOIN descendants "
-              "d ON c.parent_id=d.id) SELECT id FROM descendants) AND NOT EXISTS(SELECT 1 FROM "
+              "WHERE i.discarded=0 AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
+              "ic.assignment<>'excluded' AND ic.category_id IN (WITH RECURSIVE descendants(id) AS "
+              "(SELECT id FROM categories WHERE name=? UNION SELECT c.id FROM categories c JOIN "
+              "descendants d ON c.parent_id=d.id) SELECT id FROM descendants)) AND NOT "
+              "EXISTS(SELECT 1 FROM "
               "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
               "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?) AND +i.done_at IS NULL "
               "AND (i.text LIKE ? OR i.note LIKE ?) ORDER BY i.when_at IS NULL,i.when_at,"
@@ -305,9 +306,10 @@ TEST_F(ViewItems, EachSortKeyOrdersTheRows) {
 }
 
 // The statements of category views and date windows that list open items
-// only keep SQLite off the done index (which reads every open item). Over
-// items with many equal sort keys and assignments written out of id order,
-// they list the rows, in the order, of the statement as it was written before.
+// keep SQLite off the done index (which reads every open item), and a
+// category's items come without a join. Over items with many equal sort keys
+// and assignments (some excluded) written out of id order, they list the rows,
+// in the order, of the statements as they were written before.
 TEST_F(ViewItems, StatementsKeptOffTheDoneIndexListWhatTheyListedBefore) {
     std::mt19937 random(11);
     auto pick = [&](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
@@ -329,7 +331,8 @@ TEST_F(ViewItems, StatementsKeptOffTheDoneIndexListWhatTheyListedBefore) {
     std::shuffle(assignments.begin(), assignments.end(), random);
     for (const auto& [item, category] : assignments) {
         execute("INSERT OR IGNORE INTO item_categories(item_id,category_id,assignment) VALUES(" +
-                std::to_string(item) + "," + std::to_string(category) + ",'explicit')");
+                std::to_string(item) + "," + std::to_string(category) + "," +
+                (pick(5) == 0 ? "'excluded'" : "'explicit'") + ")");
     }
 
     auto listed_ids = [&](const ViewItemStatement& built) {
@@ -348,9 +351,22 @@ TEST_F(ViewItems, StatementsKeptOffTheDoneIndexListWhatTheyListedBefore) {
         while (statement.ok() && *statement->step()) plan += *statement->column_text(3) + "\n";
         return plan;
     };
-    auto written_before = [](ViewItemStatement built, bool id_added) {
-        const std::string plus = " AND +i.done_at IS NULL";
-        built.sql.replace(built.sql.find(plus), plus.size(), " AND i.done_at IS NULL");
+    auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+        if (const auto at = text.find(from); at != std::string::npos)
+            text.replace(at, from.size(), to);
+    };
+    auto written_before = [&](ViewItemStatement built, bool id_added) {
+        replace(built.sql, " AND +i.done_at IS NULL", " AND i.done_at IS NULL");
+        // A category's items came through a join made distinct.
+        if (built.sql.find("descendants") != std::string::npos)
+            replace(built.sql, " FROM items i WHERE",
+                    " FROM items i JOIN item_categories ic ON ic.item_id=i.id AND "
+                    "ic.assignment<>'excluded' WHERE");
+        replace(built.sql,
+                " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
+                "ic.assignment<>'excluded' AND ic.category_id IN (",
+                " AND ic.category_id IN (");
+        replace(built.sql, "SELECT id FROM descendants))", "SELECT id FROM descendants)");
         if (id_added) built.sql.erase(built.sql.size() - std::string(",i.id").size());
         return built;
     };
@@ -364,6 +380,12 @@ TEST_F(ViewItems, StatementsKeptOffTheDoneIndexListWhatTheyListedBefore) {
             EXPECT_EQ(listed_ids(tasks),
                       listed_ids(written_before(tasks, std::string(sort_key) != "manual")));
             EXPECT_EQ(plan_of(tasks).find("idx_items_done"), std::string::npos) << plan_of(tasks);
+            // Narrowed to some ids, as a refresh reads the items it touched.
+            const auto among =
+                build_view_item_statement(make_view(ViewKind::Category, "Tasks", sort_key), search,
+                                          now, "[3,5,8,13,21,34,55]");
+            EXPECT_EQ(listed_ids(among),
+                      listed_ids(written_before(among, std::string(sort_key) != "manual")));
             for (ViewKind kind : {ViewKind::Upcoming, ViewKind::Datebook}) {
                 const auto window =
                     build_view_item_statement(make_view(kind, "3", sort_key), search, now);

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/placed_whens.hpp"
+
 namespace zq::ui {
 
 // The rows one section (or, in a view without sections, the whole list) puts
@@ -47,6 +49,7 @@ struct MainScreenCache {
     // Per item position: the index of its first item row; kNoRow when it has none.
     static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
     std::vector<std::size_t> first_row_of_position;
+    PlacedWhens placed_whens;
 
     std::optional<std::uint64_t> prerequisites_generation;
     std::unordered_map<std::int64_t, std::int64_t> open_prerequisites;

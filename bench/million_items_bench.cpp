@@ -1,7 +1,8 @@
 // Times the session on one document of 1,000,000 items (and a date-sectioned
 // view at 100,000): the start up to the first frame, the switch to Tasks and
-// back, an item moved to the trash, the prerequisite picker opened, and a
-// completion in a view whose sections are date filters. Each document is
+// back, an item moved to the trash, the prerequisite picker opened, a search
+// and its clearing (beside both listed by the statement), and a completion in
+// a view whose sections are date filters. Each document is
 // written once, straight into the file with SQL, and kept for the whole run.
 // Run with --benchmark_filter to pick sizes; the 1M document takes a while.
 #include <benchmark/benchmark.h>
@@ -202,6 +203,37 @@ void BM_OpenPrerequisitePicker(benchmark::State& state) {
     }
 }
 
+// A search typed on All Items, and its clearing (each timed on its own).
+void BM_Search(benchmark::State& state, bool clearing) {
+    App& app = session_of(state);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        if (clearing) state.PauseTiming();
+        check(app.set_search("number 12"));
+        found = app.items.size();
+        if (clearing) {
+            state.ResumeTiming();
+            check(app.set_search(""));
+        } else {
+            state.PauseTiming();
+            check(app.set_search(""));
+            state.ResumeTiming();
+        }
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// Beside it, the same search and clearing each listed by the statement.
+void BM_SearchByStatement(benchmark::State& state) {
+    App& app = session_of(state);
+    for (auto _ : state) {
+        app.search = "number 12";
+        check(app.reload());
+        app.search.clear();
+        check(app.reload());
+    }
+}
+
 // The current item of the date-sectioned view completed and reopened, each
 // with the frame after it.
 void BM_DateSectionsDone(benchmark::State& state) {
@@ -230,6 +262,21 @@ BENCHMARK_CAPTURE(BM_ListView, datebook, "Datebook")->ZQ_MILLION->Iterations(2);
 BENCHMARK_CAPTURE(BM_ListView, trash, "Trash")->ZQ_MILLION->Iterations(2);
 BENCHMARK(BM_DeleteToTrash)->ZQ_MILLION->Iterations(10);
 BENCHMARK(BM_OpenPrerequisitePicker)->ZQ_MILLION->Iterations(10);
+BENCHMARK_CAPTURE(BM_Search, typed, false)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Search, cleared, true)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_SearchByStatement)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_DateSectionsDone)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -62,6 +62,13 @@ public:
     // item id was `last_id` (a completion's next occurrences).
     Status refresh_items_and_created(std::vector<std::int64_t> ids, std::int64_t last_id);
 
+    // Makes `text` the search of the current view and lists what it finds, as
+    // `reload` would (app_search.cpp). The items of the view listed without a
+    // search, while nothing has changed since, are narrowed in memory by the
+    // same LIKE test the statement makes; clearing the search then brings them
+    // back.
+    Status set_search(std::string text);
+
     // The marked ids (ascending) when any item is marked, else the current
     // item's id alone, else nothing.
     std::vector<std::int64_t> target_item_ids() const;
@@ -193,7 +200,20 @@ private:
                      const std::vector<std::size_t>& leaving, std::vector<Item> fresh,
                      const std::vector<std::size_t>& places);
 
+    // The view's items as listed without a search, kept while a search
+    // narrows them (app_search.cpp): good while the content generation is the
+    // one it was kept at.
+    struct UnsearchedItems {
+        std::vector<Item> items;
+        OffsetDateTime listed_at;
+        std::size_t view_index = 0;
+        std::uint64_t generation = 0;
+    };
+    // The kept items, when they still list the current view as it stands.
+    Result<const UnsearchedItems*> usable_unsearched(const OffsetDateTime& now);
+
     SessionClock clock_;
+    std::optional<UnsearchedItems> unsearched_;
     ItemPositions item_positions_;
     // The time the current view's items were listed at (app_refresh.cpp).
     OffsetDateTime listed_at_{};

@@ -37,6 +37,8 @@ Status App::set_search(std::string text) {
     std::optional<std::int64_t> current_id;
     if (const Item* item = current_item()) current_id = item->id;
     ZQ_TRY(const UnsearchedItems* kept, usable_unsearched(now));
+    // The listed items move below; a picker reading them takes its own rows.
+    if (auto* picker = mode.get_if<Mode::Prerequisites>()) picker->candidates.copy_rows(items);
 
     if (text.empty()) {
         search.clear();
@@ -44,8 +46,6 @@ Status App::set_search(std::string text) {
             unsearched_.reset();
             return reload();
         }
-        if (auto* picker = mode.get_if<Mode::Prerequisites>())
-            picker->candidates.keep_listing(items);
         items = std::move(unsearched_->items);
         listed_at_ = unsearched_->listed_at;
         unsearched_.reset();
@@ -70,8 +70,6 @@ Status App::set_search(std::string text) {
         std::vector<Item> found;
         for (const Item& item : kept->items)
             if (like(pattern, item.text) || like(pattern, item.note)) found.push_back(item);
-        if (auto* picker = mode.get_if<Mode::Prerequisites>())
-            picker->candidates.keep_listing(items);
         items = std::move(found);
         listed_at_ = kept->listed_at;
         search = std::move(text);

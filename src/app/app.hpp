@@ -81,7 +81,12 @@ public:
     // Something on screen may have changed: the drawing rebuilds what it keeps
     // between frames (display rows, footers, counts) when this number moves.
     std::uint64_t content_generation() const { return content_generation_; }
-    void mark_content_changed() { ++content_generation_; }
+    // Items kept for the clearing of a search are dropped: they may no longer
+    // be what the view lists.
+    void mark_content_changed() {
+        ++content_generation_;
+        unsearched_.reset();
+    }
 
     const SessionClock& clock() const { return clock_; }
 
@@ -201,13 +206,11 @@ private:
                      const std::vector<std::size_t>& places);
 
     // The view's items as listed without a search, kept while a search
-    // narrows them (app_search.cpp): good while the content generation is the
-    // one it was kept at.
+    // narrows them (app_search.cpp), until the content changes.
     struct UnsearchedItems {
         std::vector<Item> items;
         OffsetDateTime listed_at;
         std::size_t view_index = 0;
-        std::uint64_t generation = 0;
     };
     // The kept items, when they still list the current view as it stands.
     Result<const UnsearchedItems*> usable_unsearched(const OffsetDateTime& now);

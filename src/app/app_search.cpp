@@ -23,8 +23,7 @@ bool like(const std::string& pattern, const std::string& text) {
 
 Result<const App::UnsearchedItems*> App::usable_unsearched(const OffsetDateTime& now) {
     const UnsearchedItems* kept = nullptr;
-    if (unsearched_ && unsearched_->generation == content_generation_ &&
-        unsearched_->view_index == view_index && !views.empty()) {
+    if (unsearched_ && unsearched_->view_index == view_index && !views.empty()) {
         ZQ_TRY(bool moved,
                document.view_listing_moves(current_view(), unsearched_->listed_at, now));
         if (!moved) kept = &*unsearched_;
@@ -58,7 +57,7 @@ Status App::set_search(std::string text) {
         if (kept == nullptr && search.empty() && within_limit && !views.empty()) {
             ZQ_TRY(bool unsearched, items_list_unsearched(current_view(), now));
             if (unsearched) {
-                unsearched_ = UnsearchedItems{std::move(items), listed_at_, view_index, 0};
+                unsearched_ = UnsearchedItems{std::move(items), listed_at_, view_index};
                 kept = &*unsearched_;
             }
         }
@@ -75,8 +74,10 @@ Status App::set_search(std::string text) {
         search = std::move(text);
     }
     index_items();
+    // A change drops the kept items; this one is the search itself.
+    std::optional<UnsearchedItems> still_kept = std::move(unsearched_);
     mark_content_changed();
-    if (unsearched_) unsearched_->generation = content_generation_;
+    unsearched_ = std::move(still_kept);
     keep_current_item(current_id);
     return success();
 }

@@ -13,7 +13,10 @@ namespace zq {
 
 namespace {
 
-// At most this many items are room made for before a listing.
+// Room is made before a listing only for this many items and more (below
+// it, growing the list reuses memory the allocator holds, which costs less
+// than a fresh block that must be faulted in), and at most for the largest.
+constexpr std::size_t kFewestItemsReserved = std::size_t{1} << 18;
 constexpr std::int64_t kMostItemsReserved = std::int64_t{1} << 24;
 
 // Room for every item a listing can hold: no more items than ids between the
@@ -45,7 +48,7 @@ Result<std::vector<Item>> query_view_items(sql::Connection& connection, const Vi
     std::vector<Item> items;
     if (!among) {
         ZQ_TRY(std::size_t room, listing_room(connection));
-        items.reserve(room);
+        if (room >= kFewestItemsReserved) items.reserve(room);
     }
     {
         ZQ_TRY(auto statement, prepare_view_item_statement(connection, built));

@@ -61,7 +61,9 @@ Status App::reload() {
     view_index = std::min(view_index, views.size() - 1);
 
     const OffsetDateTime now = clock_.now();
-    ZQ_TRY(items, document.list_view_items(views[view_index], search, now));
+    ZQ_TRY(std::vector<Item> listed, document.list_view_items(views[view_index], search, now));
+    if (auto* picker = mode.get_if<Mode::Prerequisites>()) picker->candidates.keep_listing(items);
+    items = std::move(listed);
     listed_at_ = now;
     index_items();
 
@@ -83,15 +85,11 @@ void App::keep_current_item(std::optional<std::int64_t> current_id) {
 }
 
 void App::index_items() {
-    item_positions_.clear();
-    item_positions_.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) item_positions_.emplace(items[i].id, i);
+    item_positions_.assign(items);
 }
 
 std::optional<std::size_t> App::position_of(std::int64_t item_id) const {
-    auto found = item_positions_.find(item_id);
-    if (found == item_positions_.end()) return std::nullopt;
-    return found->second;
+    return item_positions_.find(item_id);
 }
 
 std::vector<std::int64_t> App::target_item_ids() const {

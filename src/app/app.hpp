@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/hit_areas.hpp"
+#include "app/item_positions.hpp"
 #include "app/learn_recorder.hpp"
 #include "app/mode.hpp"
 #include "app/session_clock.hpp"
@@ -61,6 +62,13 @@ public:
     // item id was `last_id` (a completion's next occurrences).
     Status refresh_items_and_created(std::vector<std::int64_t> ids, std::int64_t last_id);
 
+    // Makes `text` the search of the current view and lists what it finds, as
+    // `reload` would (app_search.cpp). The items of the view listed without a
+    // search, while nothing has changed since, are narrowed in memory by the
+    // same LIKE test the statement makes; clearing the search then brings them
+    // back.
+    Status set_search(std::string text);
+
     // The marked ids (ascending) when any item is marked, else the current
     // item's id alone, else nothing.
     std::vector<std::int64_t> target_item_ids() const;
@@ -87,7 +95,12 @@ public:
     // Something on screen may have changed: the drawing rebuilds what it keeps
     // between frames (display rows, footers, counts) when this number moves.
     std::uint64_t content_generation() const { return content_generation_; }
-    void mark_content_changed() { ++content_generation_; }
+    // Items kept for the clearing of a search are dropped: they may no longer
+    // be what the view lists.
+    void mark_content_changed() {
+        ++content_generation_;
+        unsearched_.reset();
+    }
 
     const SessionClock& clock() const { return clock_; }
 
@@ -172,7 +185,7 @@ public:
     Status follow_other_connections();
     // The prerequisite picker's entries for the item: the items of the first
     // list view (the listed ones when that view is on screen), the item left out.
-    Result<std::vector<ItemTextRow>> prerequisite_entries(std::int64_t item_id);
+    Result<PrerequisiteCandidates> prerequisite_entries(std::int64_t item_id);
 
     // ---- Timed work and the macro host (tick.cpp, macro_host.cpp) ----
     Status tick();
@@ -250,6 +263,16 @@ private:
                      const std::vector<std::size_t>& leaving, std::vector<Item> fresh,
                      const std::vector<std::size_t>& places);
 
+    // The view's items as listed without a search, kept while a search
+    // narrows them (app_search.cpp), until the content changes.
+    struct UnsearchedItems {
+        std::vector<Item> items;
+        OffsetDateTime listed_at;
+        std::size_t view_index = 0;
+    };
+    // The kept items, when they still list the current view as it stands.
+    Result<const UnsearchedItems*> usable_unsearched(const OffsetDateTime& now);
+
     SessionClock clock_;
     struct DrawnKey {
         std::uint64_t generation = 0;
@@ -260,7 +283,8 @@ private:
     };
     std::optional<DrawnKey> drawn_key_;
     std::vector<std::size_t> drawn_;
-    std::unordered_map<std::int64_t, std::size_t> item_positions_;
+    std::optional<UnsearchedItems> unsearched_;
+    ItemPositions item_positions_;
     // The time the current view's items were listed at (app_refresh.cpp).
     OffsetDateTime listed_at_{};
     std::uint64_t content_generation_ = 0;

@@ -102,16 +102,20 @@ Status App::refresh_items_and_created(std::vector<std::int64_t> ids, std::int64_
 void App::place_items(const std::vector<std::int64_t>& touched,
                       const std::vector<std::size_t>& leaving, std::vector<Item> fresh,
                       const std::vector<std::size_t>& places) {
-    // Only the stretch [low, high) from the first change to the last one
-    // moves; when the list changes length, it runs to the end.
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    const std::size_t first_leaving = leaving.empty() ? kNone : leaving.front();
-    const std::size_t first_place = places.empty() ? kNone : places.front();
-    const std::size_t low = std::min(first_leaving, first_place);
+    // Only the stretch from the first change to the last one (up to `high`)
+    // moves; when the list changes length, it runs to the end. Each item is
+    // indexed where it is moved to, while it is at hand: at a million items a
+    // second pass over the stretch costs as much as the moves.
     const std::size_t old_size = items.size();
     std::size_t high = old_size;
     if (leaving.size() == fresh.size())
         high = std::min(old_size, std::max(leaving.back() + 1, places.back() + leaving.size()));
+    if (auto* picker = mode.get_if<Mode::Prerequisites>()) picker->candidates.copy_rows(items);
+    for (std::int64_t id : touched) item_positions_.erase(id);
+    auto put = [this](std::size_t to, Item&& item) {
+        item_positions_.set(item.id, to);
+        items[to] = std::move(item);
+    };
 
     // The leaving items are taken out: the later ones of the stretch close up,
     // so that each remaining item stands at its index among the remaining.
@@ -123,7 +127,7 @@ void App::place_items(const std::vector<std::int64_t>& touched,
                 ++next;
                 continue;
             }
-            items[write++] = std::move(items[read]);
+            put(write++, std::move(items[read]));
         }
     }
     const std::size_t end = high - leaving.size() + fresh.size();
@@ -139,13 +143,12 @@ void App::place_items(const std::vector<std::int64_t>& touched,
     std::size_t write = end;
     std::size_t read = high - leaving.size();
     for (std::size_t next = fresh.size(); next-- > 0;) {
-        while (read > places[next]) items[--write] = std::move(items[--read]);
-        items[--write] = std::move(fresh[next]);
+        while (read > places[next]) {
+            --write;
+            put(write, std::move(items[--read]));
+        }
+        put(--write, std::move(fresh[next]));
     }
-
-    for (std::int64_t id : touched) item_positions_.erase(id);
-    for (std::size_t position = low; position < end; ++position)
-        item_positions_[items[position].id] = position;
 }
 
 }  // namespace zq

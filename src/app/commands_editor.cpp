@@ -86,9 +86,9 @@ Status App::submit_editor(const std::string& /*title*/, const std::string& text,
         return success();
     }
     if (purpose.is<EditorPurpose::Search>()) {
-        search = text;
+        std::string typed(text);
         mode = Mode::View{};
-        ZQ_TRY_STATUS(reload());
+        ZQ_TRY_STATUS(set_search(std::move(typed)));
         // The arguments may live in the editor just replaced: only copies are read
         // once the mode has changed.
         status = search.empty() ? std::string("Search cleared")

@@ -63,23 +63,23 @@ Status App::open_prerequisites() {
         views.begin(), views.end(), [](const View& view) { return view.kind == ViewKind::List; });
     if (!has_list_view) return success();
     const std::int64_t item_id = item->id;
-    ZQ_TRY(std::vector<ItemTextRow> candidates, prerequisite_entries(item_id));
+    ZQ_TRY(PrerequisiteCandidates candidates, prerequisite_entries(item_id));
     mode = Mode::Prerequisites{item_id, std::move(candidates), 0};
     return success();
 }
 
-Result<std::vector<ItemTextRow>> App::prerequisite_entries(std::int64_t item_id) {
+Result<PrerequisiteCandidates> App::prerequisite_entries(std::int64_t item_id) {
     auto list_view = std::find_if(views.begin(), views.end(),
                                   [](const View& view) { return view.kind == ViewKind::List; });
-    if (list_view == views.end()) return std::vector<ItemTextRow>{};
+    if (list_view == views.end()) return PrerequisiteCandidates{};
     const OffsetDateTime now = clock_.now();
     ZQ_TRY(bool listed, items_list_unsearched(*list_view, now));
-    // The view is on screen: its items are listed already.
-    if (listed) return prerequisite_candidates(items, item_id);
-    ZQ_TRY(std::vector<ItemTextRow> candidates, document.list_view_item_texts(*list_view, "", now));
-    std::erase_if(candidates,
-                  [item_id](const ItemTextRow& candidate) { return candidate.id == item_id; });
-    return candidates;
+    // The view is on screen: its items are listed already, and are read where
+    // they are.
+    if (listed) return PrerequisiteCandidates::of_listing(items, item_id);
+    ZQ_TRY(std::vector<ItemTextRow> rows, document.list_view_item_texts(*list_view, "", now));
+    std::erase_if(rows, [item_id](const ItemTextRow& candidate) { return candidate.id == item_id; });
+    return PrerequisiteCandidates(std::move(rows));
 }
 
 }  // namespace zq

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/editor/edit_buffer.hpp"
+#include "app/prerequisite_candidates.hpp"
 #include "db/item_rows.hpp"
 #include "db/settings_form_kind.hpp"
 #include "macro_lang/macro_request.hpp"
@@ -174,7 +175,7 @@ struct Mode {
     };
     struct Prerequisites {
         std::int64_t item_id = 0;
-        std::vector<ItemTextRow> candidates;
+        PrerequisiteCandidates candidates;
         std::size_t selected = 0;
         bool operator==(const Prerequisites&) const = default;
     };

@@ -52,14 +52,15 @@ Status App::reload_after_other_connection() {
             picker->selected < picker->candidates.size()
                 ? std::optional<std::int64_t>(picker->candidates[picker->selected].id)
                 : std::nullopt;
-        ZQ_TRY(std::vector<ItemTextRow> candidates, prerequisite_entries(picker->item_id));
+        ZQ_TRY(PrerequisiteCandidates candidates, prerequisite_entries(picker->item_id));
         picker = mode.get_if<Mode::Prerequisites>();
         picker->candidates = std::move(candidates);
-        auto kept = std::find_if(
-            picker->candidates.begin(), picker->candidates.end(),
-            [&](const ItemTextRow& row) { return selected_id && row.id == *selected_id; });
-        picker->selected = kept != picker->candidates.end()
-                               ? static_cast<std::size_t>(kept - picker->candidates.begin())
+        std::size_t kept = 0;
+        while (kept < picker->candidates.size() &&
+               !(selected_id && picker->candidates.id_at(kept) == *selected_id))
+            ++kept;
+        picker->selected = kept < picker->candidates.size()
+                               ? kept
                                : within(picker->selected, picker->candidates.size());
     } else if (auto* assign = mode.get_if<Mode::AssignCategories>(); assign && assign->item_id) {
         ZQ_TRY(bool exists, document.item_exists(*assign->item_id));

@@ -12,8 +12,8 @@ Status App::handle_prerequisites_key(const KeyPress& key) {
         ZQ_TRY(bool changed_elsewhere, document.changed_elsewhere());
         if (changed_elsewhere) return reload_after_other_connection();
         if (picker->selected >= picker->candidates.size()) return success();
-        ZQ_TRY_STATUS(
-            document.toggle_prerequisite(picker->item_id, picker->candidates[picker->selected].id));
+        ZQ_TRY_STATUS(document.toggle_prerequisite(picker->item_id,
+                                                   picker->candidates.id_at(picker->selected)));
         // The picker keeps its candidates; the main screen's prerequisite
         // counts are drawn again.
         mark_content_changed();

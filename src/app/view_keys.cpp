@@ -272,8 +272,7 @@ Status App::handle_view_key(const KeyPress& key) {
             return discard_or_restore(*this);
         case KeyCode::Esc:
             if (!search.empty()) {
-                search.clear();
-                ZQ_TRY_STATUS(reload());
+                ZQ_TRY_STATUS(set_search({}));
                 status = "Search cleared";
             }
             break;

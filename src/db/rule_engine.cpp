@@ -545,15 +545,24 @@ Status Document::apply_rules_to_all() { return apply_rules_to_all(local_now()); 
 // and a run that `run_changes_nothing` finds empty is left out. Every other item
 // is run on its own in the same order, reading afresh. When the bulk read
 // fails, every item is run on its own, which meets the same error in its place.
+// The states are walked one item at a time, in id order (the order of the ids
+// read otherwise), before any run, so no item's state is kept past its own test.
 Status Document::apply_rules_to_all(const OffsetDateTime& now) {
-    ZQ_TRY(std::vector<std::int64_t> ids,
-           query_ids(connection_, "SELECT id FROM items WHERE discarded=0"));
-    if (ids.empty()) return success();
+    ZQ_TRY(bool any_live,
+           query_flag(connection_, "SELECT EXISTS(SELECT 1 FROM items WHERE discarded=0)"));
+    if (!any_live) return success();
     ZQ_TRY(RuleEngine engine, RuleEngine::load(*this, now));
-    Result<RuleItemStates> states = load_rule_item_states(connection_, ids, RuleItemScope::Live);
+    std::vector<std::int64_t> changing;
+    const bool states_read =
+        each_live_rule_item_state(connection_, [&](std::int64_t id, const RuleItemState& state) {
+            if (!engine.run_changes_nothing(state, false)) changing.push_back(id);
+            return success();
+        }).ok();
+    if (!states_read) {
+        ZQ_TRY(changing, query_ids(connection_, "SELECT id FROM items WHERE discarded=0"));
+    }
     RuleRunTransaction transaction(connection_, kRunsPerCommit);
-    for (std::int64_t id : ids) {
-        if (states.ok() && engine.run_changes_nothing(states->at(id), false)) continue;
+    for (std::int64_t id : changing) {
         ZQ_TRY_STATUS(transaction.before_run());
         ZQ_TRY_STATUS(transaction.after_run(engine.run(id)));
     }

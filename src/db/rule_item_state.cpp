@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/category_table.hpp"
+#include "db/enum_column.hpp"
 #include "db/item_rows.hpp"
 #include "util/unicode.hpp"
 
@@ -150,6 +151,184 @@ Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
         attach_item_details(*state.item, std::move(item_categories), std::move(item_values));
     }
     return states;
+}
+
+namespace {
+
+// The queries of the walk over live items, each in item order.
+constexpr const char* kLiveItemsInOrder =
+    "SELECT id,text,note,priority,when_at,done_at,alarm_at,numeric_value,created_at,updated_at,"
+    "discarded,recurrence FROM items WHERE discarded=0 ORDER BY id";
+constexpr const char* kAssignmentsInOrder =
+    "SELECT item_id,category_id,assignment='excluded',assignment='conditional' FROM "
+    "item_categories ORDER BY item_id";
+constexpr const char* kValuesInOrder =
+    "SELECT v.category_id,c.name,c.kind,v.numeric_value,v.date_value,v.assignment,v.item_id "
+    "FROM item_values v JOIN categories c ON c.id=v.category_id ORDER BY v.item_id";
+constexpr const char* kRunsInOrder =
+    "SELECT item_id,rule_id FROM rule_action_runs WHERE rule_id IN (SELECT id FROM "
+    "category_rules) ORDER BY item_id";
+constexpr const char* kConflictsInOrder = "SELECT item_id FROM rule_conflicts ORDER BY item_id";
+
+// The text column into `text`, whose storage is kept; the errors of `column_text`.
+Status assign_text(const sql::Statement& row, int column, std::string& text) {
+    sqlite3_stmt* handle = row.handle();
+    if (sqlite3_column_type(handle, column) != SQLITE_TEXT) return row.column_text(column).error();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
+    text.assign(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(handle, column)));
+    return success();
+}
+
+Status assign_optional_text(const sql::Statement& row, int column,
+                            std::optional<std::string>& text) {
+    if (row.is_null(column)) {
+        text.reset();
+        return success();
+    }
+    if (!text) text.emplace();
+    return assign_text(row, column, *text);
+}
+
+// `read_item_row` into an item read before, keeping the storage of its texts.
+Status read_item_row_into(const sql::Statement& row, Item& item) {
+    ZQ_TRY(item.id, row.column_int64(0));
+    ZQ_TRY_STATUS(assign_text(row, 1, item.text));
+    ZQ_TRY_STATUS(assign_text(row, 2, item.note));
+    ZQ_TRY(item.priority, row.column_int64(3));
+    ZQ_TRY_STATUS(assign_optional_text(row, 4, item.when));
+    ZQ_TRY_STATUS(assign_optional_text(row, 5, item.done));
+    ZQ_TRY_STATUS(assign_optional_text(row, 6, item.alarm));
+    ZQ_TRY(item.value, row.column_optional_double(7));
+    ZQ_TRY_STATUS(assign_text(row, 8, item.created_at));
+    ZQ_TRY_STATUS(assign_text(row, 9, item.updated_at));
+    ZQ_TRY(item.discarded, row.column_bool(10));
+    ZQ_TRY_STATUS(assign_text(row, 11, item.recurrence));
+    return success();
+}
+
+// `read_item_value_row` into a value read before, keeping its storage.
+Status read_item_value_row_into(const sql::Statement& row, ItemValue& value) {
+    ZQ_TRY(value.category_id, row.column_int64(0));
+    ZQ_TRY_STATUS(assign_text(row, 1, value.category_name));
+    ZQ_TRY(value.kind, parse_enum_column(row, 2, category_kind_from_text));
+    ZQ_TRY(value.numeric, row.column_optional_double(3));
+    ZQ_TRY_STATUS(assign_optional_text(row, 4, value.date));
+    return assign_text(row, 5, value.assignment);
+}
+
+// The rows of one query in item order, read alongside the items: each item
+// takes its own rows, and rows of items not walked (discarded ones) are passed
+// over unread.
+class ItemOrderedRows {
+public:
+    static Result<ItemOrderedRows> open(sql::Connection& connection, const char* sql,
+                                        int item_column) {
+        ZQ_TRY(auto statement, connection.prepare(sql));
+        ItemOrderedRows rows(std::move(statement), item_column);
+        ZQ_TRY_STATUS(rows.advance());
+        return rows;
+    }
+
+    // Calls `read(row)` for each row of the item.
+    template <typename Read>
+    Status rows_of(std::int64_t item_id, Read read) {
+        while (has_row_ && row_item_ <= item_id) {
+            if (row_item_ == item_id) ZQ_TRY_STATUS(read(statement_));
+            ZQ_TRY_STATUS(advance());
+        }
+        return success();
+    }
+
+private:
+    ItemOrderedRows(sql::Statement statement, int item_column)
+        : statement_(std::move(statement)), item_column_(item_column) {}
+
+    Status advance() {
+        ZQ_TRY(has_row_, statement_.step());
+        if (!has_row_) return success();
+        ZQ_TRY(row_item_, statement_.column_int64(item_column_));
+        return success();
+    }
+
+    sql::Statement statement_;
+    int item_column_;
+    bool has_row_ = false;
+    std::int64_t row_item_ = 0;
+};
+
+}  // namespace
+
+Status each_live_rule_item_state(sql::Connection& connection, const RuleItemVisit& visit) {
+    ZQ_TRY(CategoryTable categories, read_category_table(connection));
+    ZQ_TRY(auto items, connection.prepare(kLiveItemsInOrder));
+    ZQ_TRY(auto assignments, ItemOrderedRows::open(connection, kAssignmentsInOrder, 0));
+    ZQ_TRY(auto values, ItemOrderedRows::open(connection, kValuesInOrder, 6));
+    ZQ_TRY(auto runs, ItemOrderedRows::open(connection, kRunsInOrder, 0));
+    ZQ_TRY(auto conflicts, ItemOrderedRows::open(connection, kConflictsInOrder, 0));
+
+    RuleItemState state;
+    Item& item = state.item.emplace();
+    std::vector<AssignmentRow> assignment_rows;
+    std::vector<ItemValue> item_values;  // as many read as `value_count`
+    CategoryWalk walk;
+    for (;;) {
+        ZQ_TRY(bool has_row, items.step());
+        if (!has_row) return success();
+        ZQ_TRY_STATUS(read_item_row_into(items, item));
+        const std::int64_t id = item.id;
+
+        // Only excluded-or-not matters to the effective categories.
+        assignment_rows.clear();
+        state.conditional_category_ids.clear();
+        ZQ_TRY_STATUS(assignments.rows_of(id, [&](sql::Statement& row) -> Status {
+            ZQ_TRY(std::int64_t category_id, row.column_int64(1));
+            ZQ_TRY(bool excluded, row.column_bool(2));
+            ZQ_TRY(bool conditional, row.column_bool(3));
+            assignment_rows.push_back(
+                {category_id, excluded ? AssignmentKind::Excluded : AssignmentKind::Explicit});
+            if (conditional) state.conditional_category_ids.push_back(category_id);
+            return success();
+        }));
+
+        // The item's values vector takes the read values and hands its own
+        // storage back, so values are read into records read before.
+        std::size_t value_count = 0;
+        ZQ_TRY_STATUS(values.rows_of(id, [&](sql::Statement& row) -> Status {
+            if (value_count == item_values.size()) item_values.emplace_back();
+            return read_item_value_row_into(row, item_values[value_count++]);
+        }));
+        state.run_rule_ids.clear();
+        ZQ_TRY_STATUS(runs.rows_of(id, [&](sql::Statement& row) -> Status {
+            ZQ_TRY(std::int64_t rule_id, row.column_int64(1));
+            state.run_rule_ids.push_back(rule_id);
+            return success();
+        }));
+        state.has_conflict = false;
+        ZQ_TRY_STATUS(conflicts.rows_of(id, [&](sql::Statement&) -> Status {
+            state.has_conflict = true;
+            return success();
+        }));
+
+        // Category names are unique without regard to case, so this order is
+        // the per-item query's ORDER BY name COLLATE NOCASE.
+        const auto values_end = item_values.begin() + static_cast<std::ptrdiff_t>(value_count);
+        std::sort(item_values.begin(), values_end, [](const ItemValue& a, const ItemValue& b) {
+            return nocase_compare(a.category_name, b.category_name) < 0;
+        });
+        item.values.clear();
+        std::move(item_values.begin(), values_end, std::back_inserter(item.values));
+        item.categories = CategoryList();
+        if (!assignment_rows.empty()) {
+            ZQ_TRY_STATUS(find_effective_categories(assignment_rows, categories, walk));
+            // The records stay in the table for the whole walk.
+            item.categories = CategoryList(nullptr, walk.found.data(), walk.found.size());
+        }
+        take_value_from_values(item);
+
+        const Status visited = visit(id, state);
+        std::move(item.values.begin(), item.values.end(), item_values.begin());
+        ZQ_TRY_STATUS(visited);
+    }
 }
 
 }  // namespace zq

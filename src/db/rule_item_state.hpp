@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -36,5 +37,13 @@ enum class RuleItemScope {
 Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
                                              const std::vector<std::int64_t>& item_ids,
                                              RuleItemScope scope);
+
+// Reads the state of every live item, one item at a time in id order, into one
+// record reused from item to item (its texts and lists keep their storage, its
+// categories point into the category table), and calls `visit` with each: the
+// state is what `load_rule_item_states` gives that item, valid only during the
+// call. A failing read or visit ends the walk with its error.
+using RuleItemVisit = std::function<Status(std::int64_t item_id, const RuleItemState& state)>;
+Status each_live_rule_item_state(sql::Connection& connection, const RuleItemVisit& visit);
 
 }  // namespace zq

@@ -73,17 +73,30 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
     sql =
         "SELECT DISTINCT i.id,i.text,i.note,i.priority,i.when_at,i.done_at,i.alarm_at,"
         "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence FROM items i";
-    if (view.kind == ViewKind::Category) {
+    const bool open_only = view.kind != ViewKind::Done && !view.show_done;
+    // A category view of open items lists in an order that ties nothing (see
+    // below), so its items are those with an assignment to the category: the
+    // statement then reads each item once, in id order, with no join to make
+    // distinct. A view that shows done items keeps the join, whose order of
+    // equal sort keys is its own.
+    const bool category_join = view.kind == ViewKind::Category && !open_only;
+    if (category_join) {
         sql += " JOIN item_categories ic ON ic.item_id=i.id AND ic.assignment<>'excluded'";
     }
     sql += view.kind == ViewKind::Trash ? " WHERE i.discarded=1" : " WHERE i.discarded=0";
     switch (view.kind) {
         case ViewKind::Category:
+            sql += category_join ? " AND ic.category_id IN ("
+                                 : " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
+                                   "ic.assignment<>'excluded' AND ic.category_id IN (";
             // UNION, not UNION ALL: a loop in the parent chain must end.
             sql +=
-                " AND ic.category_id IN (WITH RECURSIVE descendants(id) AS (SELECT id FROM "
+                "WITH RECURSIVE descendants(id) AS (SELECT id FROM "
                 "categories WHERE name=? UNION SELECT c.id FROM categories c JOIN descendants d "
-                "ON c.parent_id=d.id) SELECT id FROM descendants) AND NOT EXISTS(SELECT 1 FROM "
+                "ON c.parent_id=d.id) SELECT id FROM descendants)";
+            if (!category_join) sql += ")";
+            sql +=
+                " AND NOT EXISTS(SELECT 1 FROM "
                 "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
                 "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?)";
             statement.parameters.push_back(view.filter_value);
@@ -109,7 +122,13 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
         case ViewKind::Trash:
             break;
     }
-    if (view.kind != ViewKind::Done && !view.show_done) sql += " AND i.done_at IS NULL";
+    // Where the category's assignments or the window of when dates narrow the
+    // rows, the unary plus keeps SQLite from driving the statement by the done
+    // index, which reads every open item. The rows are the same.
+    const bool narrowed_elsewhere = view.kind == ViewKind::Category ||
+                                    view.kind == ViewKind::Upcoming ||
+                                    view.kind == ViewKind::Datebook;
+    if (open_only) sql += narrowed_elsewhere ? " AND +i.done_at IS NULL" : " AND i.done_at IS NULL";
     if (!search.empty()) {
         sql += " AND (i.text LIKE ? OR i.note LIKE ?)";
         std::string pattern = fmt::format("%{}%", search);
@@ -120,7 +139,12 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
         sql += " AND i.id IN (SELECT value FROM json_each(?))";
         statement.parameters.push_back(std::move(*only_ids));
     }
-    sql += order_clause(view.sort_key);
+    const std::string_view order = order_clause(view.sort_key);
+    sql += order;
+    // The done index gave rows of equal sort keys in id order; the category's
+    // assignments or the when index give them in their own order, so the id
+    // keeps the order the rows had.
+    if (open_only && narrowed_elsewhere && !order.ends_with(",i.id")) sql += ",i.id";
     return statement;
 }
 

@@ -158,6 +158,10 @@ private:
 }  // namespace
 
 const std::optional<OffsetDateTime>& FilterItem::local_when() const {
+    if (placements_) {
+        if (!placed_) placed_ = &placements_->place(item_);
+        return *placed_;
+    }
     if (!local_when_)
         local_when_.emplace(item_.when ? parse_stored_local(*item_.when) : std::nullopt);
     return *local_when_;

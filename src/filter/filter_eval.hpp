@@ -19,13 +19,28 @@ bool evaluate_filter(const FilterExpr& expr, const Item& item, const OffsetDateT
 // most once. The item must outlive it.
 class FilterItem {
 public:
+    // Where a caller keeps the items' whens placed in the local zone across
+    // many readings: `place` gives `parse_stored_local` of the item's when (none
+    // when undated), kept where it stays until the reading ends.
+    class WhenPlacements {
+    public:
+        virtual const std::optional<OffsetDateTime>& place(const Item& item) = 0;
+
+    protected:
+        ~WhenPlacements() = default;
+    };
+
     explicit FilterItem(const Item& item) : item_(item) {}
+    FilterItem(const Item& item, WhenPlacements& placements)
+        : item_(item), placements_(&placements) {}
     const Item& item() const { return item_; }
     // `parse_stored_local` of the item's when; none when undated.
     const std::optional<OffsetDateTime>& local_when() const;
 
 private:
     const Item& item_;
+    WhenPlacements* placements_ = nullptr;
+    mutable const std::optional<OffsetDateTime>* placed_ = nullptr;
     mutable std::optional<std::optional<OffsetDateTime>> local_when_;
 };
 

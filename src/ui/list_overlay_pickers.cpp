@@ -5,15 +5,14 @@
 
 namespace zq::ui {
 
-std::vector<std::string> prerequisite_rows(const std::vector<ItemTextRow>& candidates,
+std::vector<std::string> prerequisite_rows(const PrerequisiteCandidates& candidates,
                                            const std::vector<std::int64_t>& prerequisite_ids,
                                            std::size_t first, std::size_t count) {
     std::vector<std::string> rows;
     for (std::size_t k = first; k < candidates.size() && k - first < count; ++k) {
-        const ItemTextRow& candidate = candidates[k];
-        const bool waits_for =
-            std::binary_search(prerequisite_ids.begin(), prerequisite_ids.end(), candidate.id);
-        rows.push_back((waits_for ? "[×] " : "[ ] ") + candidate.text);
+        const bool waits_for = std::binary_search(prerequisite_ids.begin(), prerequisite_ids.end(),
+                                                  candidates.id_at(k));
+        rows.push_back((waits_for ? "[×] " : "[ ] ") + candidates.text_at(k));
     }
     return rows;
 }

@@ -37,7 +37,7 @@ void draw_macro_menu(tui::Frame& frame, App& app, const ThemePalette& palette,
 // end of the list), in list order ----
 
 // "[×] {text}" for a candidate among the prerequisite ids (sorted), else "[ ] {text}".
-std::vector<std::string> prerequisite_rows(const std::vector<ItemTextRow>& candidates,
+std::vector<std::string> prerequisite_rows(const PrerequisiteCandidates& candidates,
                                            const std::vector<std::int64_t>& prerequisite_ids,
                                            std::size_t first, std::size_t count);
 

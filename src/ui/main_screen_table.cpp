@@ -130,11 +130,12 @@ std::vector<std::optional<FilterExpr>> start_groups(std::vector<RowGroup>& group
 
 // Fills each group's positions, footers and percent totals. The items are
 // walked once for all groups, in list order, so each item is read once however
-// many sections there are (and its when placed in the local zone at most
-// once); sums run in item order as the footers want.
+// many sections there are (and its when placed in the local zone only when it
+// changed since the last rebuild); sums run in item order as the footers want.
 void fill_groups(std::vector<RowGroup>& groups,
                  const std::vector<std::optional<FilterExpr>>& filters, const View& view,
-                 std::span<const Item> items, const OffsetDateTime& now) {
+                 std::span<const Item> items, const OffsetDateTime& now,
+                 PlacedWhens& placed_whens) {
     // The groups that take items, each with its filter; none for one that
     // takes every item (a blank filter, or no sections).
     struct Taking {
@@ -183,7 +184,7 @@ void fill_groups(std::vector<RowGroup>& groups,
     for (std::size_t position = 0; (filtered || !counted.empty()) && position < items.size();
          ++position) {
         const Item& item = items[position];
-        const FilterItem reading(item);
+        const FilterItem reading(item, placed_whens);
         bool numbers_read = false;
         for (const auto& [g, filter] : taking) {
             RowGroup& group = groups[g];
@@ -327,7 +328,8 @@ void build_display_rows(MainScreenCache& cache, const View& view, std::span<cons
     cache.first_row_of_position.assign(items.size(), kNoRow);
     cache.item_rows.clear();
     const std::vector<std::optional<FilterExpr>> filters = start_groups(cache.groups, view);
-    fill_groups(cache.groups, filters, view, items, now);
+    cache.placed_whens.trim(items.size());
+    fill_groups(cache.groups, filters, view, items, now, cache.placed_whens);
 
     auto add_rows = [&](std::uint32_t group_index) {
         const RowGroup& group = cache.groups[group_index];

@@ -364,8 +364,7 @@ protected:
                 expect_ok(app().reload());
                 return;
             case 10:
-                app().search = chance(50) ? "" : (chance(50) ? "call" : "e");
-                expect_ok(app().reload());
+                search_and_compare(what);
                 return;
             case 11:
                 fixture_.clock().advance(std::chrono::seconds{60 * pick(90)});
@@ -497,6 +496,45 @@ protected:
                     static_cast<std::size_t>(pick(static_cast<int>(app().items.size()) + 1));
                 return;
         }
+    }
+
+    // A search typed or cleared: the App lists what listing the view with it
+    // afresh lists, whether the items were narrowed in memory, brought back or
+    // listed again, and the current item stays as a reload keeps it. Searches
+    // mix case, wildcards and blanks.
+    void search_and_compare(const std::string& what) {
+        static const char* pieces[] = {"a",   "A",  "e", "CALL", "l",  "%",   "_", " ",
+                                       "o_e", "%t", "x", "Note", "ll", "B%b", "an"};
+        std::string text;
+        if (chance(75)) {
+            for (int count = 1 + pick(3); count > 0; --count) text += pieces[pick(15)];
+        }
+        std::optional<std::int64_t> current_id;
+        if (const Item* item = app().current_item()) current_id = item->id;
+        const std::size_t row_before = app().selected_row;
+        const std::size_t scroll_before = app().scroll_top;
+
+        expect_ok(app().set_search(text));
+        const std::string context = what + ": search \"" + text + "\"";
+        EXPECT_EQ(app().search, text) << context;
+        auto fresh = document().list_view_items(app().current_view(), text, now());
+        ASSERT_TRUE(fresh.ok()) << fresh.error().chain_text();
+        EXPECT_EQ(ids_text(app().items), ids_text(*fresh)) << context;
+        EXPECT_EQ(app().items, *fresh) << context;
+        expect_index(app(), {});
+        std::optional<std::size_t> kept;
+        if (current_id) kept = app().position_of(*current_id);
+        const std::size_t last_row = app().items.empty() ? 0 : app().items.size() - 1;
+        std::size_t row = kept ? *kept : std::min(row_before, last_row);
+        // An item drawn nowhere (a collapsed or filtered section) gives way to
+        // the first drawn row, as after a reload.
+        const std::vector<std::size_t>& drawn = app().drawn_positions();
+        if (std::find(drawn.begin(), drawn.end(), row) == drawn.end())
+            row = drawn.empty() ? app().items.size() : drawn.front();
+        EXPECT_EQ(app().selected_row, row) << context;
+        // `scroll_top` counts display rows; the drawing brings the current row
+        // into the band from there.
+        EXPECT_EQ(app().scroll_top, scroll_before) << context;
     }
 
     AppFixture fixture_;

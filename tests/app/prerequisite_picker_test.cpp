@@ -39,7 +39,7 @@ std::vector<ItemTextRow> listed_afresh(App& app, std::int64_t item_id) {
     return listed ? prerequisite_candidates(*listed, item_id) : std::vector<ItemTextRow>{};
 }
 
-std::vector<std::string> texts_of(const std::vector<ItemTextRow>& candidates) {
+std::vector<std::string> texts_of(const PrerequisiteCandidates& candidates) {
     std::vector<std::string> texts;
     for (const ItemTextRow& candidate : candidates) texts.push_back(candidate.text);
     return texts;
@@ -179,6 +179,72 @@ TEST(PrerequisitePicker, CandidatesAreTheFirstListViewListedAfreshLessTheCurrent
         EXPECT_EQ(texts_of(picker->candidates), c.expected);
         EXPECT_EQ(picker->candidates, listed_afresh(app, current));
     }
+}
+
+// Opened on the listed items, the picker reads them where they are; its
+// entries stay those it opened with while the listing is listed again or
+// refreshed in place, and a copy of the screen keeps them too.
+TEST(PrerequisitePicker, EntriesStayAsOpenedWhileTheListingChanges) {
+    const std::function<void(Picker&, App&)> changes[] = {
+        [](Picker& t, App& app) {
+            ItemPatch patch;
+            patch.text = std::string("Call the bank again");
+            ASSERT_TRUE(succeeded(t.fixture.document().update_item(t.bank, patch)));
+            ASSERT_TRUE(succeeded(app.reload()));
+        },
+        [](Picker& t, App& app) {
+            ASSERT_TRUE(succeeded(t.fixture.document().discard_items({t.plumber}, true)));
+            ASSERT_TRUE(succeeded(app.refresh_items({t.plumber})));
+        },
+        [](Picker& t, App& app) {
+            const std::int64_t added = t.fixture.add_item("Pay the rent");
+            ASSERT_TRUE(succeeded(app.refresh_items({added})));
+            ASSERT_TRUE(succeeded(app.reload()));
+        },
+    };
+    for (const auto& change : changes) {
+        Picker t;
+        App& app = t.fixture.start();
+        show(app, "All Items", "", t.plants);
+        ASSERT_TRUE(succeeded(app.handle_key(ch(U'r'))));
+        const std::vector<ItemTextRow> opened = prerequisite_candidates(app.items, t.plants);
+        const Mode copied = app.mode;
+        change(t, app);
+        const auto* picker = app.mode.get_if<Mode::Prerequisites>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->candidates, opened);
+        EXPECT_EQ(copied.get_if<Mode::Prerequisites>()->candidates, opened);
+        EXPECT_EQ(texts_of(picker->candidates),
+                  (std::vector<std::string>{"Call the bank", "Call the plumber"}));
+        // Space acts on the entry as opened.
+        ASSERT_TRUE(succeeded(app.handle_key(ch(U' '))));
+        auto prerequisites = app.document.prerequisite_ids(t.plants);
+        ASSERT_TRUE(succeeded(prerequisites));
+        EXPECT_EQ(*prerequisites, std::vector<std::int64_t>{t.bank});
+    }
+}
+
+// The entries read from a listing are those `prerequisite_candidates` copies,
+// wherever the item left out stands (or when it is not listed).
+TEST(PrerequisiteCandidates, ReadFromAListingTheyAreTheCopiedRows) {
+    std::vector<Item> listed(4);
+    for (std::size_t index = 0; index < listed.size(); ++index) {
+        listed[index].id = static_cast<std::int64_t>(10 + index);
+        listed[index].text = "text " + std::to_string(index);
+    }
+    for (std::int64_t left_out : {10, 11, 13, 99}) {
+        const auto read = PrerequisiteCandidates::of_listing(listed, left_out);
+        const auto copied = prerequisite_candidates(listed, left_out);
+        EXPECT_EQ(read, copied) << left_out;
+        EXPECT_EQ(read.size(), copied.size()) << left_out;
+        PrerequisiteCandidates taken = PrerequisiteCandidates::of_listing(listed, left_out);
+        std::vector<Item> listing = listed;
+        taken = PrerequisiteCandidates::of_listing(listing, left_out);
+        taken.keep_listing(listing);
+        listing.assign(1, Item{});
+        EXPECT_EQ(taken, copied) << left_out;
+    }
+    EXPECT_TRUE(PrerequisiteCandidates::of_listing({}, 1).empty());
 }
 
 TEST(PrerequisitePicker, AnEmptyViewOnScreenOpensNothing) {

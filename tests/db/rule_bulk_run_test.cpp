@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/document.hpp"
+#include "db/rule_item_state.hpp"
 #include "sqlite_probe.hpp"
 #include "support/temp_dir.hpp"
 #include "util/rfc3339.hpp"
@@ -396,6 +397,38 @@ TEST_P(BulkRuleRun, FailsAtTheSameItemWithTheSameWritesWhenAnActionFails) {
 
 TEST_P(BulkRuleRun, FailsAtTheSameItemWhenAConditionDoesNotParse) {
     compare_runs_over_all_items(Trouble::UnparsableFilter);
+}
+
+// The walk over live items reads, item by item, the states the read of chosen
+// ids gives (the order of the id lists aside), and every live item in id order.
+TEST_P(BulkRuleRun, WalkOverLiveItemsReadsWhatTheReadOfListedIdsReads) {
+    const unsigned seed = GetParam();
+    TempDir dir;
+    GeneratedDocument document(dir.path() / "walk", seed, Trouble::None);
+    prepare(document, seed, now);
+    sql::Connection& connection = document.doc().connection();
+    const std::vector<std::int64_t> live =
+        document.ids("SELECT id FROM items WHERE discarded=0 ORDER BY id");
+    auto listed = load_rule_item_states(connection, live, RuleItemScope::Listed);
+    ASSERT_TRUE(listed.ok()) << listed.error().chain_text();
+    auto sorted = [](std::vector<std::int64_t> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    std::vector<std::int64_t> walked;
+    const Status status = each_live_rule_item_state(connection, [&](std::int64_t id,
+                                                                    const RuleItemState& state) {
+        walked.push_back(id);
+        const RuleItemState& expected = listed->at(id);
+        EXPECT_EQ(state.item, expected.item) << "item " << id;
+        EXPECT_EQ(sorted(state.conditional_category_ids), sorted(expected.conditional_category_ids))
+            << "item " << id;
+        EXPECT_EQ(sorted(state.run_rule_ids), sorted(expected.run_rule_ids)) << "item " << id;
+        EXPECT_EQ(state.has_conflict, expected.has_conflict) << "item " << id;
+        return success();
+    });
+    ASSERT_TRUE(status.ok()) << status.error().chain_text();
+    EXPECT_EQ(walked, live);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BulkRuleRun, ::testing::Values(1u, 2u, 3u, 6u));

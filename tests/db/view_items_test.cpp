@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,14 +70,15 @@ TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
     EXPECT_EQ(category.sql,
               "SELECT DISTINCT i.id,i.text,i.note,i.priority,i.when_at,i.done_at,i.alarm_at,"
               "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence FROM items i "
-              "JOIN item_categories ic ON ic.item_id=i.id AND ic.assignment<>'excluded' WHERE "
-              "i.discarded=0 AND ic.category_id IN (WITH RECURSIVE descendants(id) AS (SELECT id "
-              "FROM categories WHERE name=? UNION SELECT c.id FROM categories c JOIN descendants "
-              "d ON c.parent_id=d.id) SELECT id FROM descendants) AND NOT EXISTS(SELECT 1 FROM "
+              "WHERE i.discarded=0 AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
+              "ic.assignment<>'excluded' AND ic.category_id IN (WITH RECURSIVE descendants(id) AS "
+              "(SELECT id FROM categories WHERE name=? UNION SELECT c.id FROM categories c JOIN "
+              "descendants d ON c.parent_id=d.id) SELECT id FROM descendants)) AND NOT "
+              "EXISTS(SELECT 1 FROM "
               "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
-              "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?) AND i.done_at IS NULL "
+              "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?) AND +i.done_at IS NULL "
               "AND (i.text LIKE ? OR i.note LIKE ?) ORDER BY i.when_at IS NULL,i.when_at,"
-              "i.priority,i.sort_order");
+              "i.priority,i.sort_order,i.id");
     EXPECT_EQ(category.parameters, (Texts{"Tasks", "Tasks", "%call%%", "%call%%"}));
 
     auto done = build_view_item_statement(make_view(ViewKind::Done, "2", "done"), "", now);
@@ -91,8 +94,8 @@ TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
     auto upcoming =
         build_view_item_statement(make_view(ViewKind::Upcoming, "1", "priority"), "", now);
     EXPECT_EQ(upcoming.sql.substr(upcoming.sql.find(" WHERE")),
-              " WHERE i.discarded=0 AND i.when_at IS NOT NULL AND i.when_at <= ? AND i.done_at "
-              "IS NULL ORDER BY i.priority,i.when_at IS NULL,i.when_at");
+              " WHERE i.discarded=0 AND i.when_at IS NOT NULL AND i.when_at <= ? AND +i.done_at "
+              "IS NULL ORDER BY i.priority,i.when_at IS NULL,i.when_at,i.id");
     EXPECT_EQ(upcoming.parameters, Texts{"2024-06-11T12:00:00+00:00"});
     auto other =
         build_view_item_statement(make_view(ViewKind::List, "", "numeric[Hours]"), "", now);
@@ -300,6 +303,99 @@ TEST_F(ViewItems, EachSortKeyOrdersTheRows) {
     EXPECT_EQ(texts(make_view(ViewKind::List, "", "when")), (Texts{"e", "a", "d", "c", "b"}));
     EXPECT_EQ(texts(make_view(ViewKind::List, "", "updated")), (Texts{"b", "d", "c", "e", "a"}));
     EXPECT_EQ(texts(make_view(ViewKind::List, "", "priority")), (Texts{"e", "c", "b", "a", "d"}));
+}
+
+// The statements of category views and date windows that list open items
+// keep SQLite off the done index (which reads every open item), and a
+// category's items come without a join. Over items with many equal sort keys
+// and assignments (some excluded) written out of id order, they list the rows,
+// in the order, of the statements as they were written before.
+TEST_F(ViewItems, StatementsKeptOffTheDoneIndexListWhatTheyListedBefore) {
+    std::mt19937 random(11);
+    auto pick = [&](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
+    const std::vector<std::int64_t> categories = {category_id("Tasks"), category_id("Calls"),
+                                                  category_id("Meetings"), category_id("People")};
+    std::vector<std::pair<std::int64_t, std::int64_t>> assignments;
+    for (int index = 0; index < 300; ++index) {
+        ItemRow row;
+        row.text = "Item " + std::to_string(index);
+        row.priority = 1 + pick(3);
+        if (pick(3) > 0) row.when = "2024-06-1" + std::to_string(pick(6)) + "T09:00:00+00:00";
+        if (pick(4) == 0) row.done = "2024-06-0" + std::to_string(1 + pick(9)) + "T09:00:00+00:00";
+        row.updated_at = "2024-01-0" + std::to_string(1 + pick(3)) + "T09:00:00+00:00";
+        row.sort_order = pick(5);
+        const std::int64_t item = add_item(row);
+        for (int count = pick(3); count > 0; --count)
+            assignments.emplace_back(item, categories[static_cast<std::size_t>(pick(4))]);
+    }
+    std::shuffle(assignments.begin(), assignments.end(), random);
+    for (const auto& [item, category] : assignments) {
+        execute("INSERT OR IGNORE INTO item_categories(item_id,category_id,assignment) VALUES(" +
+                std::to_string(item) + "," + std::to_string(category) + "," +
+                (pick(5) == 0 ? "'excluded'" : "'explicit'") + ")");
+    }
+
+    auto listed_ids = [&](const ViewItemStatement& built) {
+        std::vector<std::int64_t> ids;
+        auto statement = prepare_view_item_statement(document().connection(), built);
+        EXPECT_TRUE(statement.ok()) << statement.error().chain_text();
+        while (statement.ok() && *statement->step()) ids.push_back(*statement->column_int64(0));
+        return ids;
+    };
+    auto plan_of = [&](const ViewItemStatement& built) {
+        ViewItemStatement explained = built;
+        explained.sql = "EXPLAIN QUERY PLAN " + built.sql;
+        std::string plan;
+        auto statement = prepare_view_item_statement(document().connection(), explained);
+        EXPECT_TRUE(statement.ok()) << statement.error().chain_text();
+        while (statement.ok() && *statement->step()) plan += *statement->column_text(3) + "\n";
+        return plan;
+    };
+    auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+        if (const auto at = text.find(from); at != std::string::npos)
+            text.replace(at, from.size(), to);
+    };
+    auto written_before = [&](ViewItemStatement built, bool id_added) {
+        replace(built.sql, " AND +i.done_at IS NULL", " AND i.done_at IS NULL");
+        // A category's items came through a join made distinct.
+        if (built.sql.find("descendants") != std::string::npos)
+            replace(built.sql, " FROM items i WHERE",
+                    " FROM items i JOIN item_categories ic ON ic.item_id=i.id AND "
+                    "ic.assignment<>'excluded' WHERE");
+        replace(built.sql,
+                " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
+                "ic.assignment<>'excluded' AND ic.category_id IN (",
+                " AND ic.category_id IN (");
+        replace(built.sql, "SELECT id FROM descendants))", "SELECT id FROM descendants)");
+        if (id_added) built.sql.erase(built.sql.size() - std::string(",i.id").size());
+        return built;
+    };
+
+    const SysTime now = now_.instant();
+    for (const char* sort_key : {"when", "done", "updated", "priority", "manual"}) {
+        for (const char* search : {"", "1"}) {
+            SCOPED_TRACE(std::string(sort_key) + " search " + search);
+            const auto tasks = build_view_item_statement(
+                make_view(ViewKind::Category, "Tasks", sort_key), search, now);
+            EXPECT_EQ(listed_ids(tasks),
+                      listed_ids(written_before(tasks, std::string(sort_key) != "manual")));
+            EXPECT_EQ(plan_of(tasks).find("idx_items_done"), std::string::npos) << plan_of(tasks);
+            // Narrowed to some ids, as a refresh reads the items it touched.
+            const auto among =
+                build_view_item_statement(make_view(ViewKind::Category, "Tasks", sort_key), search,
+                                          now, "[3,5,8,13,21,34,55]");
+            EXPECT_EQ(listed_ids(among),
+                      listed_ids(written_before(among, std::string(sort_key) != "manual")));
+            for (ViewKind kind : {ViewKind::Upcoming, ViewKind::Datebook}) {
+                const auto window =
+                    build_view_item_statement(make_view(kind, "3", sort_key), search, now);
+                EXPECT_EQ(listed_ids(window),
+                          listed_ids(written_before(window, std::string(sort_key) != "manual")));
+                EXPECT_NE(plan_of(window).find("idx_items_when"), std::string::npos)
+                    << plan_of(window);
+            }
+        }
+    }
 }
 
 TEST_F(ViewItems, CategorySortPutsItemsWithoutAValueLast) {

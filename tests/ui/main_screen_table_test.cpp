@@ -228,9 +228,13 @@ TEST(DisplayRows, OneWalkEqualsAPassPerSection) {
         item.value = number();
         item.done = pick(3) == 0 ? std::optional<std::string>("2026-06-01T09:00:00+00:00")
                                  : std::nullopt;
-        item.when = pick(2) == 0 ? std::optional<std::string>(pick(2) ? "2026-05-30T09:00:00+00:00"
-                                                                      : "2026-06-03T09:00:00+00:00")
-                                 : std::nullopt;
+        // The when placed in the local zone is kept between rebuilds: some
+        // changes move it across now, to a text that does not read, or away.
+        const char* whens[] = {"2026-05-30T09:00:00+00:00", "2026-06-03T09:00:00+00:00",
+                               "2026-06-01T11:59:00+00:00", "2026-06-01T12:01:00+00:00",
+                               "not a date"};
+        item.when =
+            pick(2) == 0 ? std::optional<std::string>(whens[pick(std::size(whens))]) : std::nullopt;
         item.text = pick(3) == 0 ? "call the plumber" : "write the report";
         if (auto hours = number())
             item.values.at(0).numeric = hours;

@@ -157,7 +157,7 @@ TEST_F(ItemFormKeys, AnUnreadableDateKeepsTheFormWithTheReadersMessage) {
     EXPECT_FALSE(stored().alarm.has_value());
 }
 
-TEST_F(ItemFormKeys, ARecurrenceTheDocumentRefusesEndsTheSession) {
+TEST_F(ItemFormKeys, ARecurrenceTheDocumentRefusesIsRefusedWhole) {
     App& app = open();
     press(app, key(KeyCode::Down));
     type(app, "2026-12-28T09:00:00+00:00");

@@ -65,13 +65,13 @@ TEST_F(ListScreenKeys, SpaceInThePrerequisitePickerTogglesTheLinkAndKeepsTheCand
     EXPECT_TRUE(app.mode.is<Mode::View>());
 }
 
-TEST_F(ListScreenKeys, APrerequisiteCycleEndsTheSession) {
+TEST_F(ListScreenKeys, APrerequisiteCycleIsRefused) {
     const std::int64_t first = fixture.add_item("A");
     const std::int64_t second = fixture.add_item("B");
     App& app = fixture.start();
     ASSERT_TRUE(app.document.toggle_prerequisite(first, second).ok());
     app.mode = Mode::Prerequisites{second, {{app.items[0].id, app.items[0].text}}, 0};
-    press_failing(app, ch(U' '));
+    EXPECT_EQ(press_failing(app, ch(U' ')).chain_text(), "dependency would contain a cycle");
 }
 
 // ---- Category assignment picker ----

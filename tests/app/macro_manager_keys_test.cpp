@@ -193,10 +193,10 @@ TEST_F(MacroManagerKeys, EnterRunsTheSelectedMacroOnTheSavedScreenOrTheMainScree
     EXPECT_FALSE(app.manager_saved_mode.has_value());
 }
 
-TEST_F(MacroManagerKeys, AMacroThatDoesNotParseEndsTheSessionWhenRun) {
+TEST_F(MacroManagerKeys, AMacroThatDoesNotParseIsRefusedWhenRun) {
     ASSERT_TRUE(fixture.document().save_macro(std::nullopt, "broken", "no name here", "").ok());
     App& app = start();
-    press_failing(app, key(KeyCode::Enter));
+    EXPECT_EQ(press_failing(app, key(KeyCode::Enter)).chain_text(), "macro source must start with {macroname}");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(ScreenCommands, EnterCommitsASingleLineBox) {
     EXPECT_EQ(app.items[0].text, "Call the bank");
 }
 
-TEST_F(ScreenCommands, EnterOnAnEmptyNewItemBoxEndsTheSession) {
+TEST_F(ScreenCommands, EnterOnAnEmptyNewItemBoxIsRefused) {
     App& app = fixture.start();
     app.open_editor({EditorPurpose::NewItem{}}, "New item", "", false);
     EXPECT_EQ(press_failing(app, key(KeyCode::Enter)).message(), "item text cannot be empty");

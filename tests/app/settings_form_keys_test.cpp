@@ -284,7 +284,7 @@ TEST_F(SettingsFormKeys, SavingACategoryReplacesItsRulesByTheOneShown) {
     EXPECT_TRUE(rules->empty());
 }
 
-TEST_F(SettingsFormKeys, ACategoryTheStoreRefusesEndsTheSession) {
+TEST_F(SettingsFormKeys, ACategoryTheStoreRefusesIsRefused) {
     App& app = fixture.start();
     app.open_category_form(nullptr);
     form_of(app).fields[0] = "  ";
@@ -320,7 +320,7 @@ TEST_F(SettingsFormKeys, ASavedViewIsSelectedInTheViewManager) {
     EXPECT_FALSE(app.views[1].show_done);
 }
 
-TEST_F(SettingsFormKeys, AViewTheStoreRefusesEndsTheSessionAndStoresNothing) {
+TEST_F(SettingsFormKeys, AViewTheStoreRefusesIsRefusedAndStoresNothing) {
     App& app = fixture.start();
     const std::size_t views = app.views.size();
     app.open_view_form(nullptr);
@@ -365,7 +365,7 @@ TEST_F(SettingsFormKeys, SavingThePreferencesWritesTheFileAndRestartsTheAutosave
     EXPECT_NE(text.find("item_marker = \" \""), std::string::npos);
 }
 
-TEST_F(SettingsFormKeys, PreferencesThatDoNotReadOrValidateEndTheSessionAndWriteNothing) {
+TEST_F(SettingsFormKeys, PreferencesThatDoNotReadOrValidateAreRefusedAndWriteNothing) {
     struct Case {
         std::size_t row;
         const char* text;

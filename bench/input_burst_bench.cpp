@@ -27,9 +27,6 @@ namespace {
 
 using namespace zq;
 
-using bench::check;
-using bench::checked;
-
 // The terminal of the loop: the bytes in reads of 4096, frames drawn headless;
 // when every byte has been handed out, input ends (the loop's error ends the
 // burst).
@@ -68,19 +65,8 @@ struct BenchSession {
     std::optional<App> app;
 
     explicit BenchSession(int item_count) {
-        app.emplace(bench::start_session(folder, [&](Document& document) {
-            auto& connection = document.connection();
-            check(connection.execute("BEGIN"));
-            const std::string now = "2026-12-26T09:00:00+00:00";
-            for (int index = 0; index < item_count; ++index) {
-                auto insert = checked(connection.prepare(
-                    "INSERT INTO items(text,note,priority,created_at,updated_at,sort_order) "
-                    "VALUES(?1,'',3,?2,?2,?3)"));
-                insert.bind_all("Item number " + std::to_string(index), now, index);
-                check(insert.run());
-            }
-            check(connection.execute("COMMIT"));
-        }));
+        app.emplace(bench::start_session(
+            folder, [&](Document& document) { bench::add_plain_items(document, item_count); }));
     }
 };
 
@@ -100,15 +86,23 @@ int run_burst(App& app, std::string bytes) {
     return terminal.frames;
 }
 
+// 50,000 characters: the letters a to z over and over, with `line_break` after
+// every `line` letters unless `line` is 0.
+std::string text_of_50000(std::size_t line, char line_break) {
+    std::string text;
+    for (std::size_t index = 0; text.size() < 50'000; ++index) {
+        text += static_cast<char>('a' + index % 26);
+        if (line > 0 && index % line == line - 1) text += line_break;
+    }
+    return text;
+}
+
 // Argument: 0 for one line in a one-line box, else the line length in a note.
 void BM_Paste50000Characters(benchmark::State& state) {
     App& app = *session_of(1000).app;
     const std::size_t line = static_cast<std::size_t>(state.range(0));
-    std::string text;
-    for (std::size_t index = 0; text.size() < 50'000; ++index) {
-        text += static_cast<char>('a' + index % 26);
-        if (line > 0 && index % line == line - 1) text += '\r';
-    }
+    // A pasted line ends with the Enter key's byte.
+    const std::string text = text_of_50000(line, '\r');
     const std::string bytes = "\x1b[200~" + text + "\x1b[201~";
     int frames = 0;
     for (auto _ : state) {
@@ -131,11 +125,7 @@ BENCHMARK(BM_Paste50000Characters)->Arg(0)->Arg(80)->Unit(benchmark::kMillisecon
 void BM_EditorFrameWith50000Characters(benchmark::State& state) {
     App& app = *session_of(1000).app;
     const std::size_t line = static_cast<std::size_t>(state.range(0));
-    std::string text;
-    for (std::size_t index = 0; text.size() < 50'000; ++index) {
-        text += static_cast<char>('a' + index % 26);
-        if (line > 0 && index % line == line - 1) text += '\n';
-    }
+    const std::string text = text_of_50000(line, '\n');
     app.open_editor({EditorPurpose::Note{1}}, "Note", text, line > 0);
     ui::ScreenCache cache;
     tui::HeadlessScreen screen(120, 40);

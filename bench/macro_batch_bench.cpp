@@ -27,17 +27,7 @@ struct BenchSession {
 
     BenchSession(int item_count, int key_count) {
         app.emplace(bench::start_session(folder, [&](Document& document) {
-            auto& connection = document.connection();
-            check(connection.execute("BEGIN"));
-            const std::string now = "2026-12-26T09:00:00+00:00";
-            for (int index = 0; index < item_count; ++index) {
-                auto insert = connection.prepare(
-                    "INSERT INTO items(text,note,priority,created_at,updated_at,sort_order) "
-                    "VALUES(?1,'',3,?2,?2,?3)");
-                insert->bind_all("Item number " + std::to_string(index), now, index);
-                check(insert->run());
-            }
-            check(connection.execute("COMMIT"));
+            bench::add_plain_items(document, item_count);
             bench::checked(document.save_macro(std::nullopt, "keys",
                                                "{keys}" + std::string(key_count, 'x'), ""));
         }));

@@ -77,6 +77,22 @@ inline BenchCategories add_bench_categories(sql::Connection& connection, int cou
     return categories;
 }
 
+// Adds `count` plain items "Item number 0", "Item number 1", ... in that order,
+// in one transaction.
+inline void add_plain_items(Document& document, int count) {
+    auto& connection = document.connection();
+    check(connection.execute("BEGIN"));
+    const std::string now = "2026-12-26T09:00:00+00:00";
+    for (int index = 0; index < count; ++index) {
+        auto insert = checked(connection.prepare(
+            "INSERT INTO items(text,note,priority,created_at,updated_at,sort_order) "
+            "VALUES(?1,'',3,?2,?2,?3)"));
+        insert.bind_all("Item number " + std::to_string(index), now, index);
+        check(insert.run());
+    }
+    check(connection.execute("COMMIT"));
+}
+
 // Opens the folder's document, lets `fill` write its rows, and starts a session.
 inline App start_session(const BenchFolder& folder, const std::function<void(Document&)>& fill) {
     Document document = checked(Document::open(folder.document_path()));

@@ -10,6 +10,7 @@
 
 #include "app/key_test_helpers.hpp"
 #include "support/app_fixture.hpp"
+#include "support/main_screen_fixture.hpp"
 #include "tui/screen.hpp"
 #include "ui/draw_screen.hpp"
 #include "ui/theme.hpp"
@@ -20,14 +21,10 @@ namespace {
 using testing_support::AppFixture;
 using testing_support::ch;
 using testing_support::key;
+using testing_support::rtrim;
 using testing_support::succeeded;
 
 const ThemePalette kClassic = theme_palette("classic");
-
-std::string rtrim(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
 
 // Alpha and Charlie have priority 1, Bravo and Delta 3; listed in that order.
 class DrawnRows : public ::testing::Test {

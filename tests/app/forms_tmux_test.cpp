@@ -13,14 +13,12 @@
 #include <thread>
 
 #include "db/document.hpp"
-#include "support/temp_dir.hpp"
+#include "support/program_in_tmux.hpp"
 #include "support/tmux_session.hpp"
 
 namespace zq {
 namespace {
 
-using testing_support::have_tmux;
-using testing_support::TempDir;
 using testing_support::TmuxSession;
 
 std::size_t count_of(const std::string& text, const std::string& part) {
@@ -30,18 +28,13 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
-class FormsInTmux : public ::testing::Test {
+class FormsInTmux : public testing_support::ProgramInTmux {
 protected:
-    void SetUp() override {
-        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    }
     // The program on plan.qdrl in a fresh folder; when it ends the pane shows
     // its exit status and standard error between two marker lines.
     void start(int width = 80, int height = 24) {
-        const std::string dir = work.path().string();
-        session.start("cd " + dir + " && HOME=" + dir + " TZ=UTC " + ZQ_BINARY_PATH +
-                          " plan 2>err.txt; echo rc=\\$?; echo err-start; cat err.txt; echo "
-                          "err-end; sleep 60",
+        session.start(program_command(" 2>err.txt; echo rc=\\$?; echo err-start; cat err.txt; "
+                                      "echo err-end; sleep 60"),
                       width, height);
         ASSERT_TRUE(session.wait_for("Ready — capture first")) << session.screen();
     }
@@ -79,7 +72,6 @@ protected:
         return text.str();
     }
 
-    TempDir work;
     TmuxSession session{"forms"};
 };
 

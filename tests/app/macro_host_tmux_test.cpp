@@ -9,21 +9,16 @@
 #include <string>
 
 #include "db/document.hpp"
-#include "support/temp_dir.hpp"
+#include "support/program_in_tmux.hpp"
 #include "support/tmux_session.hpp"
 
 namespace zq {
 namespace {
 
-using testing_support::have_tmux;
-using testing_support::TempDir;
 using testing_support::TmuxSession;
 
-class MacroHostInTmux : public ::testing::Test {
+class MacroHostInTmux : public testing_support::ProgramInTmux {
 protected:
-    void SetUp() override {
-        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    }
     std::string document_path() const { return (work.path() / "plan.qdrl").string(); }
 
     // A document with one item and one macro, written before the program starts.
@@ -33,19 +28,12 @@ protected:
         ASSERT_TRUE(document->add_item("Water the plants").ok());
         ASSERT_TRUE(document->save_macro(std::nullopt, "AUTOEXEC", macro_source, "").ok());
     }
-    void write_preferences(const std::string& text) const {
-        const auto folder = work.path() / ".config" / "zelvor-quandrel";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "preferences.toml") << text;
-    }
-    // The program on plan.qdrl; afterwards the pane shows its exit status.
+    // The program; afterwards the pane shows its exit status and standard error.
     std::string command() const {
-        const std::string dir = work.path().string();
-        return "cd " + dir + " && HOME=" + dir + " TZ=UTC " + ZQ_BINARY_PATH +
-               " plan 2>err.txt; echo rc=\\$?; echo err-start; cat err.txt; echo err-end; sleep 60";
+        return program_command(
+            " 2>err.txt; echo rc=\\$?; echo err-start; cat err.txt; echo err-end; sleep 60");
     }
 
-    TempDir work;
     TmuxSession session{"macro-host"};
 };
 

@@ -10,22 +10,15 @@
 
 #include "event_loop.hpp"
 #include "support/app_fixture.hpp"
+#include "support/result_checks.hpp"
 #include "tui/screen.hpp"
 
 namespace zq {
 namespace {
 
 using testing_support::AppFixture;
-
-template <typename T>
-T value_of(Result<T> result) {
-    EXPECT_TRUE(result.ok()) << (result ? "" : result.error().chain_text());
-    return std::move(result).value();
-}
-
-void expect_ok(const Status& status) {
-    EXPECT_TRUE(status.ok()) << (status ? "" : status.error().chain_text());
-}
+using testing_support::expect_ok;
+using testing_support::value_of;
 
 // The App against one built afresh from the file, in the same view and search.
 void expect_like_a_fresh_app(App& app, AppFixture& fixture, const std::string& what) {

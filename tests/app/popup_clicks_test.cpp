@@ -6,14 +6,12 @@
 #include <string>
 
 #include "app/key_test_helpers.hpp"
-#include "support/app_fixture.hpp"
+#include "support/main_screen_fixture.hpp"
 #include "tui/screen.hpp"
-#include "ui/draw_screen.hpp"
 
 namespace zq {
 namespace {
 
-using testing_support::AppFixture;
 using testing_support::ch;
 using testing_support::key;
 using testing_support::succeeded;
@@ -23,7 +21,7 @@ tui::MouseEvent press_at(std::uint16_t column, std::uint16_t row) {
                            tui::Modifiers{}};
 }
 
-class PopupClicks : public ::testing::Test {
+class PopupClicks : public testing_support::MainScreenFixture {
 protected:
     void SetUp() override {
         for (int number = 1; number <= 15; ++number)
@@ -31,9 +29,6 @@ protected:
         fixture.start();
     }
     App& app() { return fixture.app(); }
-    void draw() {
-        screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app(), cache); });
-    }
     // The screen line that shows the text; -1 when none.
     int line_of(const std::string& text) const {
         const auto lines = screen.lines();
@@ -41,10 +36,6 @@ protected:
             if (lines[y].find(text) != std::string::npos) return static_cast<int>(y);
         return -1;
     }
-
-    AppFixture fixture;
-    tui::HeadlessScreen screen{80, 24};
-    ui::ScreenCache cache;
 };
 
 TEST_F(PopupClicks, APressInsideAnOpenPopupStaysThere) {

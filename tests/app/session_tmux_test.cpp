@@ -6,40 +6,28 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "support/temp_dir.hpp"
+#include "support/program_in_tmux.hpp"
 #include "support/tmux_session.hpp"
 
 namespace zq {
 namespace {
 
-using testing_support::have_tmux;
 using testing_support::shell_output;
-using testing_support::TempDir;
 using testing_support::TmuxSession;
 
-class SessionInTmux : public ::testing::Test {
+class SessionInTmux : public testing_support::ProgramInTmux {
 protected:
-    void SetUp() override {
-        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    }
-    // The program on plan.qdrl in a fresh folder; afterwards the pane shows its
-    // exit status and its standard error between two marker lines.
+    // The program after a marker line; afterwards the pane shows its exit
+    // status and its standard error between two marker lines.
     std::string command(const std::string& redirect = "") const {
-        const std::string dir = work.path().string();
-        return "printf 'before-session\\n'; cd " + dir + " && HOME=" + dir + " TZ=UTC " +
-               ZQ_BINARY_PATH + " plan " + redirect +
-               " 2>err.txt; echo rc=\\$?; echo err-start; cat err.txt; echo err-end; sleep 60";
-    }
-    void write_preferences(const std::string& text) const {
-        const auto folder = work.path() / ".config" / "zelvor-quandrel";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "preferences.toml") << text;
+        return "printf 'before-session\\n'; " +
+               program_command(" " + redirect +
+                               " 2>err.txt; echo rc=\\$?; echo err-start; cat err.txt; echo "
+                               "err-end; sleep 60");
     }
 
-    TempDir work;
     TmuxSession session{"session"};
 };
 

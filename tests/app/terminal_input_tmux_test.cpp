@@ -8,31 +8,23 @@
 
 #include <string>
 
-#include "support/temp_dir.hpp"
+#include "support/program_in_tmux.hpp"
 #include "support/tmux_session.hpp"
 
 namespace zq {
 namespace {
 
-using testing_support::have_tmux;
 using testing_support::shell_output;
-using testing_support::TempDir;
 using testing_support::TmuxSession;
 
 constexpr const char* kReady = "0 item(s)  Cell: Items";
 constexpr const char* kTerminalFlags = "#{alternate_on} #{cursor_flag} #{mouse_any_flag}";
 
-class TerminalInputInTmux : public ::testing::Test {
+class TerminalInputInTmux : public testing_support::ProgramInTmux {
 protected:
-    void SetUp() override {
-        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    }
-    // The program on plan.qdrl in a fresh folder (no core files); afterwards the
-    // pane shows its exit status.
+    // The program (no core files); afterwards the pane shows its exit status.
     std::string command() const {
-        const std::string dir = work.path().string();
-        return "ulimit -c 0; cd " + dir + " && HOME=" + dir + " TZ=UTC " + ZQ_BINARY_PATH +
-               " plan 2>err.txt; echo rc=\\$?; sleep 60";
+        return "ulimit -c 0; " + program_command(" 2>err.txt; echo rc=\\$?; sleep 60");
     }
     // The program: the only child of the pane's shell.
     pid_t program(const TmuxSession& session) const {
@@ -43,8 +35,6 @@ protected:
     bool flags_become(const TmuxSession& session, const std::string& flags) const {
         return session.wait_until([&] { return session.query(kTerminalFlags) == flags + "\n"; });
     }
-
-    TempDir work;
 };
 
 TEST_F(TerminalInputInTmux, EachEndingSignalGivesTheTerminalBack) {

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "db/export/export_view.hpp"
 #include "support/bound_user.hpp"
 #include "support/child_process.hpp"
+#include "support/folder_contents.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zq {
@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::as_bound_user;
 using testing_support::kCannotDrop;
+using testing_support::names_in;
 using testing_support::TempDir;
 
 // "opened" or the error's report.
@@ -30,15 +31,6 @@ std::string open_report(const std::string& path) {
     if (!document.ok()) return document.error().report();
     auto views = document->load_views();
     return views.ok() && !views->empty() ? "opened" : "opened without views";
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class ReadOnlyOpen : public ::testing::Test {

@@ -10,64 +10,30 @@
 #include <vector>
 
 #include "app/key_test_helpers.hpp"
-#include "support/app_fixture.hpp"
+#include "support/main_screen_fixture.hpp"
+#include "support/result_checks.hpp"
 #include "tui/screen.hpp"
 #include "ui/display_text.hpp"
-#include "ui/draw_screen.hpp"
 #include "ui/theme.hpp"
 
 namespace zq {
 namespace {
 
-using testing_support::AppFixture;
+using testing_support::exec;
 using testing_support::key;
 using testing_support::succeeded;
+using testing_support::value_of;
 
 const ThemePalette kClassic = theme_palette("classic");
 
-template <typename T>
-T value_of(Result<T> result) {
-    EXPECT_TRUE(result.ok()) << (result ? "" : result.error().chain_text());
-    return std::move(result).value();
-}
-
-void exec(Document& document, const std::string& sql) {
-    auto status = document.connection().execute(sql);
-    ASSERT_TRUE(status.ok()) << sql << ": " << status.error().chain_text();
-}
-
-std::string rtrim(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-class MainScreenCells : public ::testing::Test {
+class MainScreenCells : public testing_support::MainScreenFixture {
 protected:
-    App& start() {
-        App& app = fixture.start();
-        app.document_path = "plan.qdrl";
-        return app;
-    }
-    void draw(std::uint16_t width, std::uint16_t height) {
-        screen.resize(width, height);
-        screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, fixture.app(), cache); });
-    }
-    std::vector<std::string> lines() const {
-        std::vector<std::string> trimmed;
-        for (const std::string& line : screen.lines()) trimmed.push_back(rtrim(line));
-        return trimmed;
-    }
-    std::string line(std::size_t y) const { return lines().at(y); }
     const tui::Cell& cell(std::uint16_t x, std::uint16_t y) const { return screen.cell(x, y); }
     void show_view(const std::string& name) {
         App& app = fixture.app();
         app.view_index = testing_support::view_named(app, name);
         ASSERT_TRUE(succeeded(app.reload()));
     }
-
-    AppFixture fixture;
-    tui::HeadlessScreen screen{80, 24};
-    ui::ScreenCache cache;
 };
 
 TEST_F(MainScreenCells, DatebookScrolledToTheEndShowsMarksAndDoneItems) {

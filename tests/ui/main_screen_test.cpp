@@ -7,46 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "support/app_fixture.hpp"
+#include "support/main_screen_fixture.hpp"
 #include "tui/screen.hpp"
-#include "ui/draw_screen.hpp"
 #include "ui/theme.hpp"
 
 namespace zq {
 namespace {
 
-using testing_support::AppFixture;
+using testing_support::exec;
 
 const ThemePalette kClassic = theme_palette("classic");
 
-void exec(Document& document, const std::string& sql) {
-    auto status = document.connection().execute(sql);
-    ASSERT_TRUE(status.ok()) << sql << ": " << status.error().chain_text();
-}
-
-std::string rtrim(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // An App with a short document path in the title, drawn at a chosen size.
-class MainScreen : public ::testing::Test {
+class MainScreen : public testing_support::MainScreenFixture {
 protected:
-    App& start() {
-        App& app = fixture.start();
-        app.document_path = "plan.qdrl";
-        return app;
-    }
-    void draw(std::uint16_t width, std::uint16_t height) {
-        screen.resize(width, height);
-        screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, fixture.app(), cache); });
-    }
-    std::vector<std::string> lines() const {
-        std::vector<std::string> trimmed;
-        for (const std::string& line : screen.lines()) trimmed.push_back(rtrim(line));
-        return trimmed;
-    }
-    std::string line(std::size_t y) const { return lines().at(y); }
     const tui::CellStyle& style_at(std::uint16_t x, std::uint16_t y) const {
         return screen.cell(x, y).style;
     }
@@ -67,10 +41,6 @@ protected:
         ASSERT_TRUE(app.reload().ok());
         ASSERT_EQ(app.current_view().name, name);
     }
-
-    AppFixture fixture;
-    tui::HeadlessScreen screen{80, 24};
-    ui::ScreenCache cache;
 };
 
 TEST_F(MainScreen, EmptyDocumentAt80x24) {

@@ -4,18 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "db/document.hpp"
-#include "support/temp_dir.hpp"
+#include "support/program_in_tmux.hpp"
 #include "support/tmux_session.hpp"
 
 namespace zq {
 namespace {
 
-using testing_support::have_tmux;
-using testing_support::TempDir;
 using testing_support::TmuxSession;
 
 // Waits until the screen no longer shows `text`; false after ten seconds.
@@ -27,28 +24,15 @@ bool wait_until_gone(const TmuxSession& session, const std::string& text) {
     return false;
 }
 
-class OverlaysInTmux : public ::testing::Test {
+class OverlaysInTmux : public testing_support::ProgramInTmux {
 protected:
-    void SetUp() override {
-        if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
-    }
-    std::string command() const {
-        const std::string dir = work.path().string();
-        return "cd " + dir + " && HOME=" + dir + " TZ=UTC " + ZQ_BINARY_PATH +
-               " plan; echo rc=\\$?; sleep 60";
-    }
-    void write_preferences(const std::string& text) const {
-        const auto folder = work.path() / ".config" / "zelvor-quandrel";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "preferences.toml") << text;
-    }
+    std::string command() const { return program_command("; echo rc=\\$?; sleep 60"); }
     void add_macro(const std::string& name, const std::string& source) const {
         auto document = Document::open((work.path() / "plan.qdrl").string());
         ASSERT_TRUE(document.ok()) << document.error().chain_text();
         ASSERT_TRUE(document->save_macro(std::nullopt, name, source, "").ok());
     }
 
-    TempDir work;
     TmuxSession session{"overlays"};
 };
 

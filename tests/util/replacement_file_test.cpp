@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/folder_contents.hpp"
 #include "support/limited_child.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,23 +16,9 @@ namespace zq {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::names_in;
+using testing_support::read_file;
 using testing_support::TempDir;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t mode_of(const fs::path& path) {
     struct stat status {};

@@ -24,14 +24,19 @@ constexpr std::string_view kDefaultViewName = "All Items";
 // worth their cost.
 constexpr std::size_t kExportBatchSize = 4096;
 
+// A report groups its rows by section, so it is not written in one walk.
+bool is_report(ExportFormat format) {
+    return format == ExportFormat::Markdown || format == ExportFormat::Html;
+}
+
 std::unique_ptr<RowExport> row_export(ExportFormat format, const OffsetDateTime& now) {
     switch (format) {
-        case ExportFormat::Csv:
-            return std::make_unique<CsvExport>();
         case ExportFormat::Json:
             return std::make_unique<JsonExport>();
         case ExportFormat::Ics:
             return std::make_unique<IcsExport>(now);
+        case ExportFormat::Csv:
+            return std::make_unique<CsvExport>();
         case ExportFormat::Markdown:
         case ExportFormat::Html:
             break;
@@ -72,9 +77,10 @@ private:
     std::optional<OutputFile> file_;
 };
 
-// One read transaction over the walks of a report, so that its totals and its
-// rows see the same items whatever another connection commits in between.
-// Inside a transaction already, that one serves.
+// One read transaction over an export, so that every batch of the listing (and
+// every walk of a report: its totals and its rows) sees the same items whatever
+// another connection commits in between. Inside a transaction already, that
+// one serves.
 class ReadSnapshot {
 public:
     static Result<ReadSnapshot> begin(sql::Connection& connection) {
@@ -101,7 +107,6 @@ private:
 // the percentage totals), a batch at a time, and writes its text row by row.
 Result<std::size_t> export_report(Document& document, ExportFormat format, const View& view,
                                   const std::string& output_path, const OffsetDateTime& now) {
-    ZQ_TRY(ReadSnapshot snapshot, ReadSnapshot::begin(document.connection()));
     std::size_t count = 0;
     const ReportItemWalk walk = [&](const ReportItemVisit& visit) -> Status {
         count = 0;
@@ -175,8 +180,9 @@ Result<std::size_t> export_view(Document& document, std::string_view format,
                                 const OffsetDateTime& now) {
     ZQ_TRY(auto views, document.load_views());
     ZQ_TRY(View view, pick_export_view(views, view_name));
+    ZQ_TRY(ReadSnapshot snapshot, ReadSnapshot::begin(document.connection()));
     Result<ExportFormat> chosen = export_format_from_word(format);
-    if (chosen.ok() && row_export(*chosen, now) == nullptr) {
+    if (chosen.ok() && is_report(*chosen)) {
         return export_report(document, *chosen, view, output_path, now);
     }
     return export_rows(document, format, view, output_path, now);

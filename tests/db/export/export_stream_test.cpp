@@ -126,6 +126,8 @@ protected:
                 EXPECT_EQ(*count, listed) << view.name << " " << format;
                 EXPECT_EQ(read_whole_file(path), in_memory(view, format))
                     << view.name << " " << format;
+                // The export's read transaction has ended.
+                EXPECT_TRUE(document().connection().in_autocommit());
             }
         }
     }
@@ -231,6 +233,7 @@ TEST_F(ExportStream, FailureLateInALongExportLeavesTheOldFileWhole) {
         EXPECT_NE(count.error().chain_text().find("bogus"), std::string::npos)
             << count.error().chain_text();
         EXPECT_EQ(read_whole_file(path), "the old export") << format;
+        EXPECT_TRUE(document().connection().in_autocommit()) << format;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(output_.path()),
                                 std::filesystem::directory_iterator()),
                   1)

@@ -1,6 +1,8 @@
-// The csv export of a whole view over generated documents, end to end: loading
+// The export of a whole view over generated documents, end to end: loading
 // the views, listing the items with their categories and values, writing the
-// table and the file.
+// text and the file. The text goes out as the listing is read, so the peak
+// memory of an export (measured on the binary, `/usr/bin/time -v`) stays that
+// of one batch of items whatever the document's size.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -111,6 +113,24 @@ void BM_ExportCsv(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output));
 }
 
+// Every format at once over the same document, so their costs compare.
+void BM_ExportFormat(benchmark::State& state) {
+    static const char* const formats[] = {"csv", "json", "ics", "markdown", "html"};
+    const char* format = formats[state.range(0)];
+    const int count = static_cast<int>(state.range(1));
+    GeneratedDocument generated(count);
+    const std::string output = generated.folder.file("out");
+    const zq::OffsetDateTime now = zq::local_now();
+    for (auto _ : state) {
+        auto exported = zq::export_view(*generated.document, format, output, std::nullopt, now);
+        if (!exported || *exported != static_cast<std::size_t>(count)) std::abort();
+        benchmark::DoNotOptimize(*exported);
+    }
+    state.SetLabel(format);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output));
+}
+
 // The table writer alone, over the items as the view lists them.
 void BM_CsvTable(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -129,6 +149,10 @@ void BM_CsvTable(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportCsv)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFormat)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {100'000}})
+    ->ArgNames({"format", "items"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvTable)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

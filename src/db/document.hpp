@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct DueAlarms {
     std::optional<std::string> next;  // the stored text of the next alarm; none when none
     bool operator==(const DueAlarms&) const = default;
 };
+
+// Takes one batch of a view's listing; it may move the items out.
+using ViewItemBatchSink = std::function<Status(std::vector<Item>&)>;
 
 // The open document: one SQLite file and its connection. Every operation on the
 // document's content is an operation of this class; each lives in its own
@@ -285,6 +289,15 @@ public:
                                               const OffsetDateTime& now);
     // The same at the current local time.
     Result<std::vector<Item>> list_view_items(const View& view, std::string_view search);
+    // The items of `list_view_items`, in its order, handed to `take` in batches
+    // of at most `batch_size` items as the view's statement steps, so a caller
+    // that consumes each batch holds one at a time. A view sorted by a category
+    // value needs every item before the first: its listing is one batch. At
+    // least one batch (perhaps empty) is handed on; a failure of `take` stops
+    // the listing and is returned.
+    Status for_each_view_item_batch(const View& view, std::string_view search,
+                                    const OffsetDateTime& now, std::size_t batch_size,
+                                    const ViewItemBatchSink& take);
     // The ids and texts of `list_view_items`, in its order. Without a saved
     // filter and a sort by a category value the view's statement alone decides
     // them, and the items are not completed (document_view_texts.cpp).

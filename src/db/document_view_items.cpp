@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "db/column_reference.hpp"
 #include "db/document.hpp"
@@ -38,18 +39,48 @@ Result<std::size_t> listing_room(sql::Connection& connection) {
 
 // The one way a view's items are read: the statement (narrowed to `only_ids`
 // when given), the completion, the saved filter and the sort by a category
-// value.
-Result<std::vector<Item>> query_view_items(sql::Connection& connection, const View& view,
-                                           std::string_view search, const OffsetDateTime& now,
-                                           std::optional<std::string> only_ids) {
+// value. The rows go to `take` in batches of at most `batch_size` as the
+// statement steps, each batch completed and filtered on its own, so a caller
+// that consumes them holds one batch; a sort by a category value orders the
+// whole listing, which is then one batch. At least one batch is handed on (an
+// empty one when nothing is listed), so a bad filter fails every listing.
+Status query_view_items(sql::Connection& connection, const View& view, std::string_view search,
+                        const OffsetDateTime& now, std::optional<std::string> only_ids,
+                        std::size_t batch_size, const ViewItemBatchSink& take) {
     const bool among = only_ids.has_value();
     ViewItemStatement built =
         build_view_item_statement(view, search, now.instant(), std::move(only_ids));
+    const std::optional<ColumnReference> sort_reference = parse_column_reference(view.sort_key);
+    if (sort_reference || batch_size == 0) batch_size = std::numeric_limits<std::size_t>::max();
+    const bool filtered = !trim(view.filter_expr).empty();
+    std::optional<FilterExpr> filter;
     std::vector<Item> items;
-    if (!among) {
+    if (!among && batch_size == std::numeric_limits<std::size_t>::max()) {
         ZQ_TRY(std::size_t room, listing_room(connection));
         if (room >= kFewestItemsReserved) items.reserve(room);
     }
+    bool handed_on = false;
+    auto hand_on = [&]() -> Status {
+        handed_on = true;
+        ZQ_TRY_STATUS(complete_items(connection, items));
+        if (filtered) {
+            if (!filter) {
+                auto parsed = parse_filter(view.filter_expr);
+                if (!parsed) return std::move(parsed).error().context("invalid saved view filter");
+                filter = std::move(parsed).value();
+            }
+            retain_filter_matches(items, *filter, now);
+        }
+        if (sort_reference) {
+            std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+                return compare_items_by_sort_category(sort_reference->kind,
+                                                      sort_reference->category, a, b);
+            });
+        }
+        ZQ_TRY_STATUS(take(items));
+        items.clear();
+        return success();
+    };
     {
         ZQ_TRY(auto statement, prepare_view_item_statement(connection, built));
         for (;;) {
@@ -57,21 +88,25 @@ Result<std::vector<Item>> query_view_items(sql::Connection& connection, const Vi
             if (!has_row) break;
             ZQ_TRY(auto item, read_view_item_row(statement));
             items.push_back(std::move(item));
+            if (items.size() >= batch_size) ZQ_TRY_STATUS(hand_on());
         }
     }
-    ZQ_TRY_STATUS(complete_items(connection, items));
+    if (!items.empty() || !handed_on) ZQ_TRY_STATUS(hand_on());
+    return success();
+}
 
-    if (!trim(view.filter_expr).empty()) {
-        auto filter = parse_filter(view.filter_expr);
-        if (!filter) return std::move(filter).error().context("invalid saved view filter");
-        retain_filter_matches(items, *filter, now);
-    }
-    if (auto reference = parse_column_reference(view.sort_key)) {
-        std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-            return compare_items_by_sort_category(reference->kind, reference->category, a, b);
-        });
-    }
-    return items;
+// The whole listing as one batch.
+Result<std::vector<Item>> query_view_items(sql::Connection& connection, const View& view,
+                                           std::string_view search, const OffsetDateTime& now,
+                                           std::optional<std::string> only_ids) {
+    std::vector<Item> listed;
+    ZQ_TRY_STATUS(query_view_items(connection, view, search, now, std::move(only_ids),
+                                   std::numeric_limits<std::size_t>::max(),
+                                   [&](std::vector<Item>& items) -> Status {
+                                       listed = std::move(items);
+                                       return success();
+                                   }));
+    return listed;
 }
 
 }  // namespace
@@ -89,6 +124,12 @@ Result<std::vector<Item>> Document::list_view_items_among(const View& view, std:
                                                           const OffsetDateTime& now,
                                                           const std::vector<std::int64_t>& ids) {
     return query_view_items(connection_, view, search, now, json_id_array(ids));
+}
+
+Status Document::for_each_view_item_batch(const View& view, std::string_view search,
+                                          const OffsetDateTime& now, std::size_t batch_size,
+                                          const ViewItemBatchSink& take) {
+    return query_view_items(connection_, view, search, now, std::nullopt, batch_size, take);
 }
 
 }  // namespace zq

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -496,6 +497,71 @@ TEST_P(BatchedViewItems, ItemCopiedOutOfAListingKeepsItsCategories) {
         ASSERT_TRUE(loaded->has_value());
         EXPECT_EQ(item.categories, (*loaded)->categories) << item.id;
         EXPECT_EQ(item_category_names(item), item_category_names(**loaded)) << item.id;
+    }
+}
+
+// The listing handed on in batches is the whole listing cut in order: batches
+// of the size asked (the last one shorter), one batch for a sort by a category
+// value, one empty batch when nothing is listed, and the same failures.
+TEST_P(BatchedViewItems, BatchesCutTheWholeListingInOrder) {
+    generate(GetParam() + 60, 30, 300);
+    std::vector<View> views = views_to_check(document());
+    views.push_back(view_of(ViewKind::List, "", "manual", true, "category = \"no such\""));
+    for (const View& view : views) {
+        auto whole = document().list_view_items(view, "", now_);
+        ASSERT_TRUE(whole.ok()) << whole.error().chain_text();
+        const bool one_batch = parse_column_reference(view.sort_key).has_value();
+        for (std::size_t batch_size : {1u, 7u, 64u, 100000u}) {
+            std::vector<Item> joined;
+            std::vector<std::size_t> sizes;
+            auto status = document().for_each_view_item_batch(
+                view, "", now_, batch_size, [&](std::vector<Item>& batch) -> Status {
+                    sizes.push_back(batch.size());
+                    std::move(batch.begin(), batch.end(), std::back_inserter(joined));
+                    return success();
+                });
+            ASSERT_TRUE(status.ok()) << status.error().chain_text();
+            const std::string label = view.name + " / " + view.sort_key + " / " + view.filter_expr +
+                                      " / " + std::to_string(batch_size);
+            EXPECT_EQ(joined, *whole) << label;
+            ASSERT_FALSE(sizes.empty()) << label;
+            if (one_batch) {
+                EXPECT_EQ(sizes.size(), 1u) << label;
+            }
+            if (one_batch) continue;
+            // The statement's rows come in batches of the size asked; the
+            // saved filter may then keep fewer of them.
+            for (std::size_t size : sizes) EXPECT_LE(size, batch_size) << label;
+            if (trim(view.filter_expr).empty()) {
+                const std::size_t expected_batches =
+                    whole->empty() ? 1 : (whole->size() + batch_size - 1) / batch_size;
+                EXPECT_EQ(sizes.size(), expected_batches) << label;
+            }
+        }
+    }
+
+    // A failure of the taker stops the listing and is returned.
+    int taken = 0;
+    auto stopped =
+        document().for_each_view_item_batch(view_of(ViewKind::List, "", "manual", true), "", now_,
+                                            5, [&](std::vector<Item>&) -> Status {
+                                                ++taken;
+                                                return Error("full disk");
+                                            });
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error(), Error("full disk"));
+    EXPECT_EQ(taken, 1);
+
+    // A saved filter that does not parse fails as the whole listing does, with
+    // items or without.
+    for (const std::string search : {"", "no item has this text"}) {
+        const View broken = view_of(ViewKind::List, "", "manual", true, "priority >");
+        auto whole = document().list_view_items(broken, search, now_);
+        ASSERT_FALSE(whole.ok());
+        auto batched = document().for_each_view_item_batch(
+            broken, search, now_, 3, [](std::vector<Item>&) { return success(); });
+        ASSERT_FALSE(batched.ok());
+        EXPECT_EQ(batched.error().chain_text(), whole.error().chain_text());
     }
 }
 

@@ -85,11 +85,24 @@ void append_item_line(std::string& out, const Item& item) {
 
 }  // namespace
 
-std::string export_csv(const View&, std::span<const Item> items) {
-    std::string out = kCsvExportHeader;
+void CsvExport::begin(std::string& out) {
+    out += kCsvExportHeader;
     out += '\n';
+}
+
+void CsvExport::add(std::string& out, const Item& item) {
+    append_item_line(out, item);
+}
+
+void CsvExport::end(std::string&) {}
+
+std::string export_csv(const View&, std::span<const Item> items) {
+    CsvExport csv;
+    std::string out;
+    csv.begin(out);
     out.reserve(out.size() + items.size() * 128);
-    for (const Item& item : items) append_item_line(out, item);
+    for (const Item& item : items) csv.add(out, item);
+    csv.end(out);
     return out;
 }
 

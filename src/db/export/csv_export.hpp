@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "db/export/row_export.hpp"
 #include "model/records.hpp"
 #include "model/view/view.hpp"
 
@@ -17,5 +18,13 @@ inline constexpr const char* kCsvExportHeader =
 // (line breaks stay inside the quotes); id, priority and value are not. The
 // table has the same columns for every view: the view's own columns play no part.
 std::string export_csv(const View& view, std::span<const Item> items);
+
+// The same table, written as the items come.
+class CsvExport final : public RowExport {
+public:
+    void begin(std::string& out) override;
+    void add(std::string& out, const Item& item) override;
+    void end(std::string& out) override;
+};
 
 }  // namespace zq

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "db/export/escapers.hpp"
-#include "db/export/report_groups.hpp"
 #include "db/export/report_table.hpp"
 
 namespace zq {
@@ -45,55 +44,68 @@ std::string html_cell(std::string_view text) {
     return out;
 }
 
-void append_table(std::string& out, const View& view, std::span<const ReportColumn> columns,
-                  std::span<const Item> items, const ReportGroup& group) {
-    out += "<section>";
-    if (!group.heading.empty())
-        out += "<h2>" + html_escape(group.heading) + "</h2>";
-    out += "<table><colgroup>";
-    for (const ReportColumn& column : columns) {
-        out += fmt::format("<col style=\"width:{}%\">", column.width);
-    }
-    out += "</colgroup><thead><tr>";
-    for (const ReportColumn& column : columns) {
-        out += fmt::format("<th style=\"text-align:{}\">{}</th>", html_alignment(column),
-                           html_escape(column.heading));
-    }
-    out += "</tr></thead><tbody>";
-    const ReportTable table = report_table(view, columns, items, group);
-    for (const auto& row : table.rows) {
-        out += "<tr>";
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            out += fmt::format("<td style=\"text-align:{}\">{}</td>", html_alignment(columns[i]),
-                               html_cell(row[i]));
+class HtmlTables final : public ReportTableWriter {
+public:
+    HtmlTables(ExportText& out, std::span<const ReportColumn> columns)
+        : out_(out), columns_(columns) {}
+
+    Status begin_table(std::string_view heading) override {
+        out_.text += "<section>";
+        if (!heading.empty()) out_.text += "<h2>" + html_escape(heading) + "</h2>";
+        out_.text += "<table><colgroup>";
+        for (const ReportColumn& column : columns_) {
+            out_.text += fmt::format("<col style=\"width:{}%\">", column.width);
         }
-        out += "</tr>";
-    }
-    out += "</tbody>";
-    if (table.has_aggregates) {
-        out += "<tfoot><tr>";
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            out += fmt::format("<td style=\"text-align:{}\">{}</td>", html_alignment(columns[i]),
-                               html_escape(table.aggregates[i]));
+        out_.text += "</colgroup><thead><tr>";
+        for (const ReportColumn& column : columns_) {
+            out_.text += fmt::format("<th style=\"text-align:{}\">{}</th>", html_alignment(column),
+                                     html_escape(column.heading));
         }
-        out += "</tr></tfoot>";
+        out_.text += "</tr></thead><tbody>";
+        return success();
     }
-    out += "</table></section>";
-}
+    Status row(std::span<const std::string> cells) override {
+        out_.text += "<tr>";
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            out_.text += fmt::format("<td style=\"text-align:{}\">{}</td>",
+                                     html_alignment(columns_[i]), html_cell(cells[i]));
+        }
+        out_.text += "</tr>";
+        return out_.spill();
+    }
+    Status end_table(const std::vector<std::string>* aggregates) override {
+        out_.text += "</tbody>";
+        if (aggregates != nullptr) {
+            out_.text += "<tfoot><tr>";
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                out_.text +=
+                    fmt::format("<td style=\"text-align:{}\">{}</td>", html_alignment(columns_[i]),
+                                html_escape((*aggregates)[i]));
+            }
+            out_.text += "</tr></tfoot>";
+        }
+        out_.text += "</table></section>";
+        return success();
+    }
+
+private:
+    ExportText& out_;
+    std::span<const ReportColumn> columns_;
+};
 
 }  // namespace
 
-std::string export_html(const View& view, std::span<const Item> items, std::string_view description,
-                        bool report_headers, const OffsetDateTime& now) {
+Status write_html(ExportText& out, const View& view, const ReportItemWalk& walk,
+                  std::string_view description, bool report_headers, const OffsetDateTime& now) {
     const std::string name = html_escape(view.name);
     const std::string generated = html_escape(report_generated_text(now));
 
-    std::string out = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
-                      html_escape(report_title(view)) + "</title><style>";
-    out += kStyleSheet;
-    out += "</style></head><body>";
+    out.text += "<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
+                html_escape(report_title(view)) + "</title><style>";
+    out.text += kStyleSheet;
+    out.text += "</style></head><body>";
     if (report_headers) {
-        out += fmt::format(
+        out.text += fmt::format(
             "<header><h1>{}</h1><p>{}</p><p>View: {} \u00B7 Filters: <code>{}</code> \u00B7 "
             "Generated: {}</p></header>",
             html_escape(report_title(view)), html_escape(description), name,
@@ -101,15 +113,22 @@ std::string export_html(const View& view, std::span<const Item> items, std::stri
     }
 
     const std::vector<ReportColumn> columns = report_columns(view);
-    for (const ReportGroup& group : section_items(view.sections, items, now)) {
-        append_table(out, view, columns, items, group);
-    }
+    HtmlTables tables(out, columns);
+    ZQ_TRY_STATUS(write_report_tables(view, columns, walk, now, tables));
 
     if (report_headers) {
-        out += fmt::format("<footer>Zelvor Quandrel \u00B7 {} \u00B7 {}</footer>", name, generated);
+        out.text +=
+            fmt::format("<footer>Zelvor Quandrel \u00B7 {} \u00B7 {}</footer>", name, generated);
     }
-    out += "</body></html>\n";
-    return out;
+    out.text += "</body></html>\n";
+    return out.finish();
+}
+
+std::string export_html(const View& view, std::span<const Item> items, std::string_view description,
+                        bool report_headers, const OffsetDateTime& now) {
+    ExportText out;
+    (void)write_html(out, view, walk_listed_items(items), description, report_headers, now);
+    return std::move(out.text);
 }
 
 }  // namespace zq

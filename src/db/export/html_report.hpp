@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/export/export_text.hpp"
+#include "db/export/report_walk.hpp"
 #include "model/records.hpp"
 #include "model/view/view.hpp"
 #include "util/local_time.hpp"
@@ -21,5 +23,10 @@ namespace zq {
 // generation time is written from it in UTC.
 std::string export_html(const View& view, std::span<const Item> items, std::string_view description,
                         bool report_headers, const OffsetDateTime& now);
+
+// The same page written into `out` row by row as `walk` goes through the
+// items (see `write_report_tables` for how often).
+Status write_html(ExportText& out, const View& view, const ReportItemWalk& walk,
+                  std::string_view description, bool report_headers, const OffsetDateTime& now);
 
 }  // namespace zq

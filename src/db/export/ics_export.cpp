@@ -104,15 +104,29 @@ std::optional<std::string> ics_recurrence_rule(std::string_view recurrence) {
     return std::nullopt;
 }
 
-std::string export_ics(std::span<const Item> items, const OffsetDateTime& now) {
-    const std::string now_stamp = utc_stamp(now.instant());
-    std::string out;
+IcsExport::IcsExport(const OffsetDateTime& now) : now_stamp_(utc_stamp(now.instant())) {}
+
+void IcsExport::begin(std::string& out) {
     append_line(out, "BEGIN:VCALENDAR");
     append_line(out, "VERSION:2.0");
     append_line(out, "PRODID:-//Zelvor Quandrel//EN");
     append_line(out, "CALSCALE:GREGORIAN");
-    for (const Item& item : items) append_todo(out, item, now_stamp);
+}
+
+void IcsExport::add(std::string& out, const Item& item) {
+    append_todo(out, item, now_stamp_);
+}
+
+void IcsExport::end(std::string& out) {
     append_line(out, "END:VCALENDAR");
+}
+
+std::string export_ics(std::span<const Item> items, const OffsetDateTime& now) {
+    IcsExport ics(now);
+    std::string out;
+    ics.begin(out);
+    for (const Item& item : items) ics.add(out, item);
+    ics.end(out);
     return out;
 }
 

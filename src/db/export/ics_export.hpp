@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/export/row_export.hpp"
 #include "model/records.hpp"
 #include "util/local_time.hpp"
 
@@ -22,5 +23,17 @@ std::optional<std::string> ics_recurrence_rule(std::string_view recurrence);
 // CR LF and never folded. `now` stands in for an item's creation stamp when
 // that does not read.
 std::string export_ics(std::span<const Item> items, const OffsetDateTime& now);
+
+// The same stream, written as the items come.
+class IcsExport final : public RowExport {
+public:
+    explicit IcsExport(const OffsetDateTime& now);
+    void begin(std::string& out) override;
+    void add(std::string& out, const Item& item) override;
+    void end(std::string& out) override;
+
+private:
+    std::string now_stamp_;
+};
 
 }  // namespace zq

@@ -77,14 +77,27 @@ void append_item_object(std::string& out, const Item& item) {
 
 }  // namespace
 
-std::string export_json(const View&, std::span<const Item> items) {
-    std::string out = "[\n";
-    out.reserve(items.size() * 240 + 8);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += ",\n";
-        append_item_object(out, items[i]);
-    }
+void JsonExport::begin(std::string& out) {
+    out += "[\n";
+}
+
+void JsonExport::add(std::string& out, const Item& item) {
+    if (written_ > 0) out += ",\n";
+    append_item_object(out, item);
+    ++written_;
+}
+
+void JsonExport::end(std::string& out) {
     out += "\n]\n";
+}
+
+std::string export_json(const View&, std::span<const Item> items) {
+    JsonExport json;
+    std::string out;
+    out.reserve(items.size() * 240 + 8);
+    json.begin(out);
+    for (const Item& item : items) json.add(out, item);
+    json.end(out);
     return out;
 }
 

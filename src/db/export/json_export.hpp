@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 
+#include "db/export/row_export.hpp"
 #include "model/records.hpp"
 #include "model/view/view.hpp"
 
@@ -16,5 +18,16 @@ namespace zq {
 // valid JSON: non-finite numbers are written as null and control characters
 // as \u00XX escapes. The view's own columns play no part.
 std::string export_json(const View& view, std::span<const Item> items);
+
+// The same array, written as the items come.
+class JsonExport final : public RowExport {
+public:
+    void begin(std::string& out) override;
+    void add(std::string& out, const Item& item) override;
+    void end(std::string& out) override;
+
+private:
+    std::size_t written_ = 0;
+};
 
 }  // namespace zq

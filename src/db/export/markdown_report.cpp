@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "db/export/report_groups.hpp"
 #include "db/export/report_table.hpp"
 
 namespace zq {
@@ -77,32 +76,58 @@ std::string markdown_escape(std::string_view text) {
     return out;
 }
 
+namespace {
+
+class MarkdownTables final : public ReportTableWriter {
+public:
+    MarkdownTables(ExportText& out, std::span<const ReportColumn> columns)
+        : out_(out), columns_(columns) {
+        headings_.reserve(columns.size());
+        for (const ReportColumn& column : columns) headings_.push_back(column.heading);
+    }
+
+    Status begin_table(std::string_view heading) override {
+        if (!heading.empty()) out_.text += "## " + markdown_escape(heading) + "\n\n";
+        append_row(out_.text, headings_);
+        out_.text += '|';
+        for (const ReportColumn& column : columns_) out_.text += alignment_marker(column);
+        out_.text += '\n';
+        return success();
+    }
+    Status row(std::span<const std::string> cells) override {
+        append_row(out_.text, cells);
+        return out_.spill();
+    }
+    Status end_table(const std::vector<std::string>* aggregates) override {
+        if (aggregates != nullptr) append_row(out_.text, *aggregates);
+        out_.text += '\n';
+        return success();
+    }
+
+private:
+    ExportText& out_;
+    std::span<const ReportColumn> columns_;
+    std::vector<std::string> headings_;
+};
+
+}  // namespace
+
+Status write_markdown(ExportText& out, const View& view, const ReportItemWalk& walk,
+                      std::string_view description, bool report_headers,
+                      const OffsetDateTime& now) {
+    if (report_headers) append_header(out.text, view, description, now);
+    const std::vector<ReportColumn> columns = report_columns(view);
+    MarkdownTables tables(out, columns);
+    ZQ_TRY_STATUS(write_report_tables(view, columns, walk, now, tables));
+    return out.finish();
+}
+
 std::string export_markdown(const View& view, std::span<const Item> items,
                             std::string_view description, bool report_headers,
                             const OffsetDateTime& now) {
-    std::string out;
-    if (report_headers)
-        append_header(out, view, description, now);
-
-    const std::vector<ReportColumn> columns = report_columns(view);
-    std::vector<std::string> headings;
-    headings.reserve(columns.size());
-    for (const ReportColumn& column : columns) headings.push_back(column.heading);
-
-    for (const ReportGroup& group : section_items(view.sections, items, now)) {
-        if (!group.heading.empty())
-            out += "## " + markdown_escape(group.heading) + "\n\n";
-        append_row(out, headings);
-        out += '|';
-        for (const ReportColumn& column : columns) out += alignment_marker(column);
-        out += '\n';
-        const ReportTable table = report_table(view, columns, items, group);
-        for (const auto& row : table.rows) append_row(out, row);
-        if (table.has_aggregates)
-            append_row(out, table.aggregates);
-        out += '\n';
-    }
-    return out;
+    ExportText out;
+    (void)write_markdown(out, view, walk_listed_items(items), description, report_headers, now);
+    return std::move(out.text);
 }
 
 }  // namespace zq

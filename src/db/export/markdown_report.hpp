@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/export/export_text.hpp"
+#include "db/export/report_walk.hpp"
 #include "model/records.hpp"
 #include "model/view/view.hpp"
 #include "util/local_time.hpp"
@@ -24,5 +26,10 @@ std::string markdown_escape(std::string_view text);
 std::string export_markdown(const View& view, std::span<const Item> items,
                             std::string_view description, bool report_headers,
                             const OffsetDateTime& now);
+
+// The same report written into `out` row by row as `walk` goes through the
+// items (see `write_report_tables` for how often).
+Status write_markdown(ExportText& out, const View& view, const ReportItemWalk& walk,
+                      std::string_view description, bool report_headers, const OffsetDateTime& now);
 
 }  // namespace zq

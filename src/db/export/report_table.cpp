@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::uint16_t kPercentageWidth = 10;
 
+}  // namespace
+
 bool view_has_aggregates(const View& view) {
     for (const ViewColumn& column : view.columns) {
         if (column.aggregate != Aggregate::None)
@@ -25,6 +27,8 @@ bool view_has_aggregates(const View& view) {
     }
     return false;
 }
+
+namespace {
 
 std::string plain_cell_text(const ViewColumn& column, const Item& item) {
     if (std::optional<double> number = column_numeric_value(column, item)) {
@@ -78,6 +82,18 @@ std::string percentage_text(std::optional<double> number, double total) {
     return fixed_two_decimals(*number * 100 / total) + "%";
 }
 
+void report_row(std::span<const ReportColumn> columns, std::span<const double> totals,
+                const Item& item, std::vector<std::string>& cells) {
+    cells.clear();
+    cells.reserve(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ViewColumn& column = *columns[i].column;
+        cells.push_back(columns[i].percentage
+                            ? percentage_text(column_numeric_value(column, item), totals[i])
+                            : plain_cell_text(column, item));
+    }
+}
+
 ReportTable report_table(const View& view, std::span<const ReportColumn> columns,
                          std::span<const Item> items, const ReportGroup& group) {
     std::vector<double> totals(columns.size(), 0);
@@ -85,22 +101,11 @@ ReportTable report_table(const View& view, std::span<const ReportColumn> columns
         if (columns[i].percentage)
             totals[i] = group_total(*columns[i].column, items, group);
     }
-
     ReportTable table;
     table.rows.reserve(group.rows.size());
     for (std::size_t row : group.rows) {
-        const Item& item = items[row];
-        std::vector<std::string> cells;
-        cells.reserve(columns.size());
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const ViewColumn& column = *columns[i].column;
-            cells.push_back(columns[i].percentage
-                                ? percentage_text(column_numeric_value(column, item), totals[i])
-                                : plain_cell_text(column, item));
-        }
-        table.rows.push_back(std::move(cells));
+        report_row(columns, totals, items[row], table.rows.emplace_back());
     }
-
     table.has_aggregates = view_has_aggregates(view);
     if (table.has_aggregates) {
         table.aggregates.reserve(columns.size());

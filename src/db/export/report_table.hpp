@@ -38,6 +38,13 @@ struct ReportTable {
 ReportTable report_table(const View& view, std::span<const ReportColumn> columns,
                          std::span<const Item> items, const ReportGroup& group);
 
+// One item's cells of a report row, into `cells`, given the totals of the
+// percentage columns (0 for the others); and whether any view column asks for
+// an aggregate.
+void report_row(std::span<const ReportColumn> columns, std::span<const double> totals,
+                const Item& item, std::vector<std::string>& cells);
+bool view_has_aggregates(const View& view);
+
 // The share of the total in fixed point with two decimals and "%", as 25.00%.
 // Empty without a number or when the total is zero.
 std::string percentage_text(std::optional<double> number, double total);

@@ -283,9 +283,10 @@ private:
     // Moves the listing of the current view without a search (the listed items,
     // or those kept for the clearing of a search) to `kept_listings_`.
     void keep_current_listing();
-    // The kept listing of `view`, when it is what listing the view at `now`
-    // gives (kept_listings_app.cpp).
-    Result<std::optional<KeptListing>> usable_kept_listing(const View& view,
+    // `kept` (taken out of `kept_listings_`), when it is what listing `view`
+    // at `now` gives (kept_listings_app.cpp).
+    Result<std::optional<KeptListing>> usable_kept_listing(std::optional<KeptListing> kept,
+                                                           const View& view,
                                                            const OffsetDateTime& now);
     // The count of rows this connection has written: any write moves it.
     std::int64_t write_count();

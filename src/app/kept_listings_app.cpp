@@ -34,9 +34,9 @@ void App::keep_current_listing() {
     item_positions_ = ItemPositions{};
 }
 
-Result<std::optional<KeptListing>> App::usable_kept_listing(const View& view,
+Result<std::optional<KeptListing>> App::usable_kept_listing(std::optional<KeptListing> kept,
+                                                            const View& view,
                                                             const OffsetDateTime& now) {
-    std::optional<KeptListing> kept = kept_listings_.take(view.id);
     if (!kept) return kept;
     if (kept->view != view || kept->write_count != write_count())
         return std::optional<KeptListing>{};
@@ -52,6 +52,10 @@ Status App::show_view(std::size_t index) {
     if (const Item* item = current_item()) current_id = item->id;
     // Freed before anything is listed, so that no more than the kept ones are held.
     kept_listings_.drop_stale();
+    // The listing of the view gone to is taken out before the one left is
+    // kept, which could push it out.
+    std::optional<KeptListing> kept;
+    if (!views.empty()) kept = kept_listings_.take(views[std::min(index, views.size() - 1)].id);
     keep_current_listing();
     search.clear();
     view_index = index;
@@ -62,7 +66,7 @@ Status App::show_view(std::size_t index) {
     view_index = std::min(view_index, views.size() - 1);
 
     const OffsetDateTime now = clock_.now();
-    ZQ_TRY(std::optional<KeptListing> kept, usable_kept_listing(views[view_index], now));
+    ZQ_TRY(kept, usable_kept_listing(std::move(kept), views[view_index], now));
     if (kept) {
         items = std::move(kept->items);
         listed_at_ = kept->listed_at;

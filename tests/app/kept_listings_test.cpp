@@ -149,6 +149,24 @@ TEST_F(KeptListingsApp, BackToAViewShownBeforeTakesItsListingAndDrawsAsAFreshOne
     }
 }
 
+TEST_F(KeptListingsApp, TheViewLeftLastIsTakenBackOnAWalkOverThree) {
+    const std::size_t all = 0;
+    const std::size_t tasks = view_named(app(), "Tasks");
+    const std::size_t upcoming = view_named(app(), "Upcoming");
+    ASSERT_TRUE(succeeded(app().show_view(tasks)));
+    const Item* tasks_listed = app().items.data();
+    ASSERT_TRUE(succeeded(app().show_view(upcoming)));
+    const Item* upcoming_listed = app().items.data();
+    ASSERT_TRUE(succeeded(app().show_view(tasks)));
+    EXPECT_EQ(app().items.data(), tasks_listed);
+    EXPECT_EQ(ids_of(app().items), fresh_ids());
+    ASSERT_TRUE(succeeded(app().show_view(upcoming)));
+    EXPECT_EQ(app().items.data(), upcoming_listed);
+    EXPECT_EQ(ids_of(app().items), fresh_ids());
+    ASSERT_TRUE(succeeded(app().show_view(all)));
+    EXPECT_EQ(ids_of(app().items), fresh_ids());
+}
+
 TEST_F(KeptListingsApp, WhatChangedSinceAViewWasLeftIsListed) {
     struct Case {
         const char* what;

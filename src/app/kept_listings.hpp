@@ -27,12 +27,11 @@ struct KeptListing {
 
 // The listings of the last views shown, so that going back to one lists
 // nothing again. At a million items a listing is hundreds of megabytes: only
-// `capacity` are kept, the one left last dropping the oldest. With one kept,
-// a switch holds no more than a listing without any kept: the one left and
-// the one read. A change of the
-// content makes every kept listing stale at once; freeing a million items
-// costs more than a frame, so stale ones are freed at the next switch, before
-// it lists anything.
+// `capacity` are kept, the one left last dropping the oldest. With one kept, a
+// switch holds no more than it would without: the listing left and the one
+// read. A change of the content makes every kept listing stale at once;
+// freeing a million items costs more than a frame, so stale ones are freed at
+// the next switch, before it lists anything.
 class KeptListings {
 public:
     static constexpr std::size_t kDefaultCapacity = 1;

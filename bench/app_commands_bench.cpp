@@ -1,7 +1,9 @@
 // Times the session's keys and commands on documents of 10,000 and 100,000
 // items: moving, marking and opening a screen (no reload, no pass over the
-// view), and capture, completion and a view switch (one reload each), each next
-// to one listing of the view it reloads.
+// view), capture and completion (one reload each), each next to one listing of
+// the view it reloads, and a switch to Tasks and back: to views listed before
+// with nothing changed since (with and without the frames after), and to views
+// listed again after a change.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include "app/app.hpp"
 #include "db/document.hpp"
 #include "support/bench_session.hpp"
+#include "tui/screen.hpp"
+#include "ui/draw_screen.hpp"
 
 namespace {
 
@@ -173,10 +177,51 @@ void BM_Done(benchmark::State& state) {
     for (auto _ : state) check(app.handle_key(KeyPress::character_key(U'd')));
 }
 
+void switch_to_tasks_and_back(App& app) {
+    check(app.handle_key(KeyPress::character_key(U']')));
+    check(app.handle_key(KeyPress::character_key(U'[')));
+}
+
+// Both views shown once before the timing: each switch goes to a view listed
+// before, with nothing changed since.
 void BM_SwitchToTasksAndBack(benchmark::State& state) {
     App& app = app_of(state);
+    switch_to_tasks_and_back(app);
+    for (auto _ : state) switch_to_tasks_and_back(app);
+}
+
+void draw(App& app, ui::ScreenCache& cache, tui::HeadlessScreen& screen) {
+    screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); });
+    benchmark::DoNotOptimize(screen.last_output().data());
+}
+
+// The same with the frame drawn after each switch, as the screen follows it.
+void BM_SwitchToTasksAndBackDrawn(benchmark::State& state) {
+    App& app = app_of(state);
+    ui::ScreenCache cache;
+    tui::HeadlessScreen screen(80, 24);
+    switch_to_tasks_and_back(app);
+    draw(app, cache, screen);
     for (auto _ : state) {
         check(app.handle_key(KeyPress::character_key(U']')));
+        draw(app, cache, screen);
+        check(app.handle_key(KeyPress::character_key(U'[')));
+        draw(app, cache, screen);
+    }
+}
+
+// After a change of the content each switch lists its view again.
+void BM_SwitchToTasksAndBackAfterChange(benchmark::State& state) {
+    App& app = app_of(state);
+    switch_to_tasks_and_back(app);
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.mark_content_changed();
+        state.ResumeTiming();
+        check(app.handle_key(KeyPress::character_key(U']')));
+        state.PauseTiming();
+        app.mark_content_changed();
+        state.ResumeTiming();
         check(app.handle_key(KeyPress::character_key(U'[')));
     }
 }
@@ -187,6 +232,8 @@ BENCHMARK(BM_Capture)->ZQ_SIZES;
 BENCHMARK(BM_Done)->ZQ_SIZES;
 BENCHMARK(BM_ListAllItemsAndTasks)->ZQ_SIZES;
 BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_SIZES;
+BENCHMARK(BM_SwitchToTasksAndBackDrawn)->ZQ_SIZES;
+BENCHMARK(BM_SwitchToTasksAndBackAfterChange)->ZQ_SIZES;
 BENCHMARK(BM_MoveDownAndUp)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkAndUnmark)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenMenuAndEditor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

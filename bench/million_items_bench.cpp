@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/app.hpp"
@@ -161,6 +162,25 @@ void BM_SwitchToTasks(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// A switch to Tasks and back by key, each with its frame, once both views were
+// shown: nothing changed since, so neither is listed again.
+void BM_SwitchToTasksAndBack(benchmark::State& state) {
+    App& app = session_of(state);
+    ui::ScreenCache cache;
+    tui::HeadlessScreen screen(80, 24);
+    auto switch_by = [&](char32_t key) {
+        check(app.handle_key(KeyPress::character_key(key)));
+        draw(app, cache, screen);
+    };
+    switch_by(U']');
+    if (app.current_view().name != "Tasks") throw std::runtime_error("Tasks is not the next view");
+    switch_by(U'[');
+    for (auto _ : state) {
+        switch_by(U']');
+        switch_by(U'[');
+    }
+}
+
 // Every default view listed once; its listing alone, as the switch reads it.
 void BM_ListView(benchmark::State& state, std::string_view name) {
     App& app = session_of(state);
@@ -254,6 +274,7 @@ void BM_DateSectionsDone(benchmark::State& state) {
 BENCHMARK(BM_FirstFrame)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_RuleRunAtStart)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasks)->ZQ_MILLION->Iterations(3);
+BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_MILLION->Iterations(5);
 BENCHMARK_CAPTURE(BM_ListView, all_items, "All Items")->ZQ_MILLION->Iterations(2);
 BENCHMARK_CAPTURE(BM_ListView, tasks, "Tasks")->ZQ_MILLION->Iterations(2);
 BENCHMARK_CAPTURE(BM_ListView, upcoming, "Upcoming")->ZQ_MILLION->Iterations(2);

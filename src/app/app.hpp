@@ -12,6 +12,7 @@
 
 #include "app/hit_areas.hpp"
 #include "app/item_positions.hpp"
+#include "app/kept_listings.hpp"
 #include "app/learn_recorder.hpp"
 #include "app/mode.hpp"
 #include "app/session_clock.hpp"
@@ -95,11 +96,12 @@ public:
     // Something on screen may have changed: the drawing rebuilds what it keeps
     // between frames (display rows, footers, counts) when this number moves.
     std::uint64_t content_generation() const { return content_generation_; }
-    // Items kept for the clearing of a search are dropped: they may no longer
-    // be what the view lists.
+    // Items kept for the clearing of a search, and the listings kept of views
+    // shown before, are dropped: they may no longer be what the views list.
     void mark_content_changed() {
         ++content_generation_;
         unsearched_.reset();
+        kept_listings_.mark_stale();
     }
 
     const SessionClock& clock() const { return clock_; }
@@ -161,6 +163,11 @@ public:
     Status discard_items(const std::vector<std::int64_t>& ids, bool restore);
     Status empty_trash();
     Status switch_view(int step);
+    // Makes the view at `index` current without a search and lists it as
+    // `reload` would (kept_listings_app.cpp). The listing of the view left is
+    // kept, and a view shown before is not listed again while nothing changed
+    // its listing since.
+    Status show_view(std::size_t index);
     Status delete_view(std::int64_t id);
     Status delete_category(std::int64_t id);
     Status delete_macro(std::int64_t id);
@@ -273,6 +280,17 @@ private:
     // The kept items, when they still list the current view as it stands.
     Result<const UnsearchedItems*> usable_unsearched(const OffsetDateTime& now);
 
+    // Moves the listing of the current view without a search (the listed items,
+    // or those kept for the clearing of a search) to `kept_listings_`.
+    void keep_current_listing();
+    // `kept` (taken out of `kept_listings_`), when it is what listing `view`
+    // at `now` gives (kept_listings_app.cpp).
+    Result<std::optional<KeptListing>> usable_kept_listing(std::optional<KeptListing> kept,
+                                                           const View& view,
+                                                           const OffsetDateTime& now);
+    // The count of rows this connection has written: any write moves it.
+    std::int64_t write_count();
+
     SessionClock clock_;
     struct DrawnKey {
         std::uint64_t generation = 0;
@@ -284,6 +302,7 @@ private:
     std::optional<DrawnKey> drawn_key_;
     std::vector<std::size_t> drawn_;
     std::optional<UnsearchedItems> unsearched_;
+    KeptListings kept_listings_;
     ItemPositions item_positions_;
     // The time the current view's items were listed at (app_refresh.cpp).
     OffsetDateTime listed_at_{};

@@ -76,10 +76,8 @@ Status App::set_search(std::string text) {
         search = std::move(text);
     }
     index_items();
-    // A change drops the kept items; this one is the search itself.
-    std::optional<UnsearchedItems> still_kept = std::move(unsearched_);
-    mark_content_changed();
-    unsearched_ = std::move(still_kept);
+    // What is on screen changed, not the content: what is kept stays.
+    ++content_generation_;
     keep_current_item(current_id);
     return success();
 }

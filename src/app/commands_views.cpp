@@ -5,16 +5,16 @@
 namespace zq {
 
 Status App::switch_view(int step) {
-    search.clear();
     selected_row = 0;
     selected_column = 0;
     scroll_top = 0;
+    std::size_t next_index = view_index;
     if (const auto count = static_cast<long long>(views.size()); count > 0) {
         const long long next =
             ((static_cast<long long>(view_index) + step) % count + count) % count;
-        view_index = static_cast<std::size_t>(next);
+        next_index = static_cast<std::size_t>(next);
     }
-    ZQ_TRY_STATUS(reload());
+    ZQ_TRY_STATUS(show_view(next_index));
     // The reload would keep the old view's first item current when the new
     // view lists it too; a switched view starts on its first row.
     select_first_drawn_row();

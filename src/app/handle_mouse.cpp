@@ -73,11 +73,9 @@ Status App::route_mouse(const tui::MouseEvent& event) {
     if (auto tile = first_hit(hit_areas.function_keys, point))
         return handle_key(KeyPress::function(static_cast<std::uint8_t>(*tile + 1)));
     if (auto tab = first_hit(hit_areas.view_tabs, point)) {
-        view_index = *tab;
         selected_row = 0;
         scroll_top = 0;
-        search.clear();
-        ZQ_TRY_STATUS(reload());
+        ZQ_TRY_STATUS(show_view(*tab));
         // As for a switch by key: the tab's view starts on its first row.
         select_first_drawn_row();
     }

@@ -51,12 +51,10 @@ Status App::handle_view_manager_key(const KeyPress& key) {
     if (move_list_selection(key, view_selection, views.size())) return success();
 
     if (key.code == KeyCode::Enter) {
-        view_index = view_selection;
         selected_row = 0;
         scroll_top = 0;
-        search.clear();
         mode = Mode::View{};
-        ZQ_TRY_STATUS(reload());
+        ZQ_TRY_STATUS(show_view(view_selection));
         status = "View: " + current_view().name;
     } else if (is_edit_key(key)) {
         if (within) open_view_form(&views[view_selection]);

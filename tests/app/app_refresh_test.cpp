@@ -302,7 +302,7 @@ protected:
         const std::string what = "step " + std::to_string(number) + " in view " +
                                  app().current_view().name + " searching \"" + app().search + "\"";
         if (app().marked.empty() && chance(15)) write_elsewhere();
-        switch (pick(16)) {
+        switch (pick(19)) {
             case 0:
                 refresh_and_compare(
                     app(), [&] { return single_id_list(new_item(document())); },
@@ -375,6 +375,11 @@ protected:
                 else
                     app().marked.clear();
                 return;
+            case 13:
+            case 14:
+            case 15:
+                switch_and_compare(what);
+                return;
             default:
                 app().selected_row =
                     static_cast<std::size_t>(pick(static_cast<int>(app().items.size()) + 2));
@@ -397,7 +402,7 @@ protected:
                 return app().submit_editor("Box", text, purpose);
             };
         };
-        switch (pick(13)) {
+        switch (pick(15)) {
             case 0:
             case 1: {
                 static const char* texts[] = {"call Ann tomorrow", "buy bread", "review plan",
@@ -491,6 +496,10 @@ protected:
             case 10:
                 fixture_.clock().advance(std::chrono::seconds{60 * pick(120)});
                 return;
+            case 11:
+            case 12:
+                switch_and_compare(what);
+                return;
             default:
                 app().selected_row =
                     static_cast<std::size_t>(pick(static_cast<int>(app().items.size()) + 1));
@@ -509,6 +518,9 @@ protected:
         if (chance(75)) {
             for (int count = 1 + pick(3); count > 0; --count) text += pieces[pick(15)];
         }
+        // As the event loop does before each key: the current item is then
+        // the one the search starts from.
+        expect_ok(app().follow_other_connections());
         std::optional<std::int64_t> current_id;
         if (const Item* item = app().current_item()) current_id = item->id;
         const std::size_t row_before = app().selected_row;
@@ -535,6 +547,93 @@ protected:
         // `scroll_top` counts display rows; the drawing brings the current row
         // into the band from there.
         EXPECT_EQ(app().scroll_top, scroll_before) << context;
+    }
+
+    // Switches to another view and back, by key or as the view manager and the
+    // tabs do, now and then with time passing or another connection writing in
+    // between: after each switch the App lists what listing the view afresh
+    // lists, whether its listing was kept from before or read again.
+    void switch_and_compare(const std::string& what) {
+        const std::size_t start = app().view_index;
+        const int view_count = static_cast<int>(app().views.size());
+        switch (pick(4)) {
+            case 0:
+                switch_by_key_and_compare(1 + pick(2), what);
+                between_switches();
+                switch_by_key_and_compare(-1 - pick(2), what);
+                return;
+            case 1:
+                switch_by_key_and_compare(pick(5) - 2, what);
+                return;
+            case 2:
+                show_view_and_compare(static_cast<std::size_t>(pick(view_count)), what);
+                return;
+            default:
+                show_view_and_compare(static_cast<std::size_t>(pick(view_count)), what);
+                between_switches();
+                show_view_and_compare(start, what);
+                return;
+        }
+    }
+
+    // Between a switch and the one back: nothing, time passing or another
+    // connection's write.
+    void between_switches() {
+        if (chance(20)) fixture_.clock().advance(std::chrono::seconds{60 * pick(240)});
+        if (app().marked.empty() && chance(20)) write_elsewhere();
+    }
+
+    void switch_by_key_and_compare(int step, const std::string& what) {
+        const std::set<std::int64_t> marked = app().marked;
+        expect_ok(app().switch_view(step));
+        const std::string context =
+            what + ": switch by " + std::to_string(step) + " to " + app().current_view().name;
+        expect_fresh_listing(context);
+        // A switched view starts on its first drawn row.
+        const std::vector<std::size_t>& drawn = app().drawn_positions();
+        EXPECT_EQ(app().selected_row, drawn.empty() ? app().items.size() : drawn.front())
+            << context;
+        EXPECT_EQ(app().drawn_row, 0u) << context;
+        EXPECT_EQ(app().selected_column, 0u) << context;
+        EXPECT_EQ(app().status, "View: " + app().current_view().name) << context;
+        EXPECT_EQ(app().marked, marked) << context;
+    }
+
+    // As the view manager's Enter does: the row and scroll to the top, then the view.
+    void show_view_and_compare(std::size_t index, const std::string& what) {
+        // As the event loop does before each key.
+        expect_ok(app().follow_other_connections());
+        const std::set<std::int64_t> marked = app().marked;
+        app().selected_row = 0;
+        app().scroll_top = 0;
+        std::optional<std::int64_t> current_id;
+        if (const Item* item = app().current_item()) current_id = item->id;
+        expect_ok(app().show_view(index));
+        const std::string context = what + ": shown view " + app().current_view().name;
+        expect_fresh_listing(context);
+        // The item that was current stays current where it is listed, as a reload keeps it.
+        std::optional<std::size_t> kept;
+        if (current_id) kept = app().position_of(*current_id);
+        std::size_t row = kept ? *kept : 0;
+        const std::vector<std::size_t>& drawn = app().drawn_positions();
+        if (std::find(drawn.begin(), drawn.end(), row) == drawn.end())
+            row = drawn.empty() ? app().items.size() : drawn.front();
+        EXPECT_EQ(app().selected_row, row) << context;
+        EXPECT_EQ(app().marked, marked) << context;
+    }
+
+    // The App lists the current view as a fresh listing of it without a search
+    // does, with views and categories as stored.
+    void expect_fresh_listing(const std::string& context) {
+        EXPECT_EQ(app().views, value_of(document().load_views())) << context;
+        EXPECT_EQ(app().categories, value_of(document().list_categories())) << context;
+        EXPECT_EQ(app().search, "") << context;
+        EXPECT_EQ(app().scroll_top, 0u) << context;
+        auto fresh = document().list_view_items(app().current_view(), "", now());
+        ASSERT_TRUE(fresh.ok()) << fresh.error().chain_text();
+        EXPECT_EQ(ids_text(app().items), ids_text(*fresh)) << context;
+        EXPECT_EQ(app().items, *fresh) << context;
+        expect_index(app(), {});
     }
 
     AppFixture fixture_;

@@ -12,23 +12,16 @@
 #include <vector>
 
 #include "support/app_fixture.hpp"
+#include "support/result_checks.hpp"
 #include "util/rfc3339.hpp"
 
 namespace zq {
 namespace {
 
 using testing_support::AppFixture;
+using testing_support::expect_ok;
+using testing_support::value_of;
 using testing_support::view_named;
-
-template <typename T>
-T value_of(Result<T> result) {
-    EXPECT_TRUE(result.ok()) << (result ? "" : result.error().chain_text());
-    return std::move(result).value();
-}
-
-void expect_ok(const Status& status) {
-    EXPECT_TRUE(status.ok()) << (status ? "" : status.error().chain_text());
-}
 
 // What a reload decides about the screen.
 struct ListState {

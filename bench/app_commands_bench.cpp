@@ -26,6 +26,7 @@ namespace {
 using namespace zq;
 
 using bench::check;
+using bench::return_to_first_view;
 
 // Items with one to three categories each (a third of them in Calls, so the
 // Tasks view lists them), some with a when date and a numeric value.
@@ -98,13 +99,7 @@ BenchSession& session_of(int item_count) {
     auto& slot = sessions[item_count];
     if (!slot) slot = std::make_unique<BenchSession>(item_count);
     App& app = *slot->app;
-    app.mode = Mode::View{};
-    app.marked.clear();
-    app.search.clear();
-    if (app.view_index != 0) {
-        app.view_index = 0;
-        check(app.reload());
-    }
+    return_to_first_view(app);
     return *slot;
 }
 

@@ -24,6 +24,7 @@ namespace {
 using namespace zq;
 
 using bench::check;
+using bench::return_to_first_view;
 using bench::checked;
 
 // Runs one statement with its parameters.
@@ -135,13 +136,7 @@ App& session_of(const benchmark::State& state) {
     auto& slot = sessions[item_count];
     if (!slot) slot = std::make_unique<App>(start(document_of(item_count)));
     App& app = *slot;
-    app.mode = Mode::View{};
-    app.marked.clear();
-    app.search.clear();
-    if (app.view_index != 0) {
-        app.view_index = 0;
-        check(app.reload());
-    }
+    return_to_first_view(app);
     app.selected_row = app.items.size() / 2;
     return app;
 }

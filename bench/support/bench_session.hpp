@@ -100,4 +100,16 @@ inline App start_session(const BenchFolder& folder, const std::function<void(Doc
     return checked(App::create(std::move(document), folder.document_path()));
 }
 
+// A kept session back at rest between benchmarks: the main screen of the first
+// view, nothing marked or searched.
+inline void return_to_first_view(App& app) {
+    app.mode = Mode::View{};
+    app.marked.clear();
+    app.search.clear();
+    if (app.view_index != 0) {
+        app.view_index = 0;
+        check(app.reload());
+    }
+}
+
 }  // namespace zq::bench

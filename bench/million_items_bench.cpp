@@ -24,8 +24,8 @@ namespace {
 using namespace zq;
 
 using bench::check;
-using bench::return_to_first_view;
 using bench::checked;
+using bench::return_to_first_view;
 
 // Runs one statement with its parameters.
 template <typename... Args>

@@ -78,7 +78,8 @@ Result<PrerequisiteCandidates> App::prerequisite_entries(std::int64_t item_id) {
     // they are.
     if (listed) return PrerequisiteCandidates::of_listing(items, item_id);
     ZQ_TRY(std::vector<ItemTextRow> rows, document.list_view_item_texts(*list_view, "", now));
-    std::erase_if(rows, [item_id](const ItemTextRow& candidate) { return candidate.id == item_id; });
+    std::erase_if(rows,
+                  [item_id](const ItemTextRow& candidate) { return candidate.id == item_id; });
     return PrerequisiteCandidates(std::move(rows));
 }
 

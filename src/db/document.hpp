@@ -341,7 +341,6 @@ public:
     Status apply_preset_definition(const PresetDefinition& definition,
                                    std::string_view preset_name, const OffsetDateTime& now);
 
-
     // ---- Import of text and iCalendar files ----
     // Reads the whole file as UTF-8 text first ("could not read {path}" when that
     // fails, before anything changes). A name ending in .ics (any case) is read as

@@ -196,7 +196,8 @@ TEST_F(MacroManagerKeys, EnterRunsTheSelectedMacroOnTheSavedScreenOrTheMainScree
 TEST_F(MacroManagerKeys, AMacroThatDoesNotParseIsRefusedWhenRun) {
     ASSERT_TRUE(fixture.document().save_macro(std::nullopt, "broken", "no name here", "").ok());
     App& app = start();
-    EXPECT_EQ(press_failing(app, key(KeyCode::Enter)).chain_text(), "macro source must start with {macroname}");
+    EXPECT_EQ(press_failing(app, key(KeyCode::Enter)).chain_text(),
+              "macro source must start with {macroname}");
 }
 
 }  // namespace

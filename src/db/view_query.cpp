@@ -162,6 +162,10 @@ Result<Item> read_view_item_row(const sql::Statement& row) {
     return read_item_row(row);
 }
 
+Status read_view_item_row_into(const sql::Statement& row, Item& item) {
+    return read_item_row_into(row, item);
+}
+
 void retain_filter_matches(std::vector<Item>& items, const FilterExpr& expr,
                            const OffsetDateTime& now) {
     std::erase_if(items, [&](const Item& item) { return !evaluate_filter(expr, item, now); });

@@ -86,8 +86,8 @@ Status query_view_items(sql::Connection& connection, const View& view, std::stri
         for (;;) {
             ZQ_TRY(bool has_row, statement.step());
             if (!has_row) break;
-            ZQ_TRY(auto item, read_view_item_row(statement));
-            items.push_back(std::move(item));
+            // Read in place: moving an item in costs as much as reading its texts.
+            ZQ_TRY_STATUS(read_view_item_row_into(statement, items.emplace_back()));
             if (items.size() >= batch_size) ZQ_TRY_STATUS(hand_on());
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "db/sqlite/connection.hpp"
@@ -17,6 +18,14 @@ inline constexpr const char* kItemColumns =
 // Maps the twelve item columns of `kItemColumns` (from column 0). The stored
 // `numeric_value` goes into `value`; categories and values start empty.
 Result<Item> read_item_row(const sql::Statement& row);
+// The same into `item` (any item: its texts keep their storage, its categories
+// and values stay as they are), so a list can read its rows in place.
+Status read_item_row_into(const sql::Statement& row, Item& item);
+
+// A text column into `text`, whose storage is kept; the errors of `column_text`.
+Status assign_text(const sql::Statement& row, int column, std::string& text);
+Status assign_optional_text(const sql::Statement& row, int column,
+                            std::optional<std::string>& text);
 
 // Maps category id, category name, category kind, numeric value, date value and
 // assignment word to an `ItemValue`.

@@ -170,42 +170,6 @@ constexpr const char* kRunsInOrder =
     "category_rules) ORDER BY item_id";
 constexpr const char* kConflictsInOrder = "SELECT item_id FROM rule_conflicts ORDER BY item_id";
 
-// The text column into `text`, whose storage is kept; the errors of `column_text`.
-Status assign_text(const sql::Statement& row, int column, std::string& text) {
-    sqlite3_stmt* handle = row.handle();
-    if (sqlite3_column_type(handle, column) != SQLITE_TEXT) return row.column_text(column).error();
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
-    text.assign(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(handle, column)));
-    return success();
-}
-
-Status assign_optional_text(const sql::Statement& row, int column,
-                            std::optional<std::string>& text) {
-    if (row.is_null(column)) {
-        text.reset();
-        return success();
-    }
-    if (!text) text.emplace();
-    return assign_text(row, column, *text);
-}
-
-// `read_item_row` into an item read before, keeping the storage of its texts.
-Status read_item_row_into(const sql::Statement& row, Item& item) {
-    ZQ_TRY(item.id, row.column_int64(0));
-    ZQ_TRY_STATUS(assign_text(row, 1, item.text));
-    ZQ_TRY_STATUS(assign_text(row, 2, item.note));
-    ZQ_TRY(item.priority, row.column_int64(3));
-    ZQ_TRY_STATUS(assign_optional_text(row, 4, item.when));
-    ZQ_TRY_STATUS(assign_optional_text(row, 5, item.done));
-    ZQ_TRY_STATUS(assign_optional_text(row, 6, item.alarm));
-    ZQ_TRY(item.value, row.column_optional_double(7));
-    ZQ_TRY_STATUS(assign_text(row, 8, item.created_at));
-    ZQ_TRY_STATUS(assign_text(row, 9, item.updated_at));
-    ZQ_TRY(item.discarded, row.column_bool(10));
-    ZQ_TRY_STATUS(assign_text(row, 11, item.recurrence));
-    return success();
-}
-
 // `read_item_value_row` into a value read before, keeping its storage.
 Status read_item_value_row_into(const sql::Statement& row, ItemValue& value) {
     ZQ_TRY(value.category_id, row.column_int64(0));

@@ -95,10 +95,18 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
                 "categories WHERE name=? UNION SELECT c.id FROM categories c JOIN descendants d "
                 "ON c.parent_id=d.id) SELECT id FROM descendants)";
             if (!category_join) sql += ")";
-            sql +=
-                " AND NOT EXISTS(SELECT 1 FROM "
-                "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
-                "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?)";
+            // A whole listing of open items reads the category's exclusions
+            // once, where the correlated form looks them up for every item; an
+            // item id is never NULL, so the rows are the same. A narrowed
+            // listing keeps the look-ups of its few items, and the join keeps
+            // the plan that gives its ties their order.
+            sql += !category_join && !only_ids
+                       ? " AND i.id NOT IN (SELECT ex.item_id FROM item_categories ex JOIN "
+                         "categories ec ON ec.id=ex.category_id WHERE ex.assignment='excluded' "
+                         "AND ec.name=?)"
+                       : " AND NOT EXISTS(SELECT 1 FROM "
+                         "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
+                         "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?)";
             statement.parameters.push_back(view.filter_value);
             statement.parameters.push_back(view.filter_value);
             break;
@@ -160,6 +168,10 @@ Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,
 Result<Item> read_view_item_row(const sql::Statement& row) {
     // The statement selects the item columns in the order of the item row.
     return read_item_row(row);
+}
+
+Status read_view_item_row_into(const sql::Statement& row, Item& item) {
+    return read_item_row_into(row, item);
 }
 
 void retain_filter_matches(std::vector<Item>& items, const FilterExpr& expr,

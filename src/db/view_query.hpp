@@ -48,6 +48,8 @@ Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,
 
 // The twelve item columns of the statement; categories and values stay empty.
 Result<Item> read_view_item_row(const sql::Statement& row);
+// The same into an item in place, as a listing reads its rows.
+Status read_view_item_row_into(const sql::Statement& row, Item& item);
 
 // Keeps, in order, the items the expression matches.
 void retain_filter_matches(std::vector<Item>& items, const FilterExpr& expr,

@@ -73,10 +73,10 @@ TEST(ViewItemStatement, IsBuiltFromKindFlagsSearchAndSortKey) {
               "WHERE i.discarded=0 AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
               "ic.assignment<>'excluded' AND ic.category_id IN (WITH RECURSIVE descendants(id) AS "
               "(SELECT id FROM categories WHERE name=? UNION SELECT c.id FROM categories c JOIN "
-              "descendants d ON c.parent_id=d.id) SELECT id FROM descendants)) AND NOT "
-              "EXISTS(SELECT 1 FROM "
-              "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
-              "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?) AND +i.done_at IS NULL "
+              "descendants d ON c.parent_id=d.id) SELECT id FROM descendants)) AND i.id NOT IN "
+              "(SELECT ex.item_id FROM item_categories ex JOIN categories ec ON "
+              "ec.id=ex.category_id WHERE ex.assignment='excluded' AND ec.name=?) AND "
+              "+i.done_at IS NULL "
               "AND (i.text LIKE ? OR i.note LIKE ?) ORDER BY i.when_at IS NULL,i.when_at,"
               "i.priority,i.sort_order,i.id");
     EXPECT_EQ(category.parameters, (Texts{"Tasks", "Tasks", "%call%%", "%call%%"}));

@@ -30,7 +30,7 @@ void App::handle_paste(std::string_view pasted) {
     } else {
         *field += text;
     }
-    if (learn) learn->source += learned_text_of(learn->source, text);
+    if (learn) learn_typed_text(learn->source, text);
 }
 
 }  // namespace zq

@@ -25,17 +25,15 @@ std::string pasted_text(std::string_view pasted, bool multiline) {
     return text;
 }
 
-std::string learned_text_of(const std::string& source, std::string_view typed) {
-    std::string learned;
+void learn_typed_text(std::string& source, std::string_view typed) {
     for (std::size_t offset = 0; offset < typed.size();) {
         const DecodedChar decoded = decode_utf8(typed, offset);
         offset += decoded.length > 0 ? decoded.length : 1;
         const KeyPress key = decoded.code == U'\n' ? KeyPress::named(KeyCode::Enter)
                                                    : KeyPress::character_key(decoded.code);
-        // Only the end of the recording matters, and that is what was learned last.
-        learned += learned_key_text(learned.empty() ? source : learned, key);
+        // Each key is recorded after all that came before it, as when typed.
+        source += learned_key_text(source, key);
     }
-    return learned;
 }
 
 }  // namespace zq

@@ -11,9 +11,9 @@ namespace zq {
 // not valid UTF-8 is dropped, so what lands is text and nothing that steers.
 std::string pasted_text(std::string_view pasted, bool multiline);
 
-// The macro text LEARN records for text that was typed into a box: each
-// character as its key would be recorded, a line break as Enter. `source` is the
-// recording so far (a blank at a line start needs a command of its own).
-std::string learned_text_of(const std::string& source, std::string_view typed);
+// Appends to the LEARN recording `source` the macro text for text typed into a
+// box: each character as its key would be recorded, a line break as Enter (a
+// blank at a line start needs a command of its own).
+void learn_typed_text(std::string& source, std::string_view typed);
 
 }  // namespace zq

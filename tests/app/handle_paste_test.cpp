@@ -156,5 +156,25 @@ TEST(HandlePaste, LearnRecordsThePastedTextAsTyped) {
     EXPECT_EQ(app.learn->source, from_paste);
 }
 
+// Each pasted key is recorded after all before it, the pasted ones too: blanks
+// after other text are plain blanks, as when typed.
+TEST(HandlePaste, LearnReadsBlanksAfterTheRecordingSoFar) {
+    AppFixture fixture;
+    const std::int64_t item = fixture.add_item("Only");
+    App& app = fixture.start();
+    const std::string pasted = "  y";
+
+    app.learn = LearnRecorder{"m", "{m}\nx", 0};
+    app.open_editor({EditorPurpose::Note{item}}, "Note", "", true);
+    app.handle_paste(pasted);
+    const std::string from_paste = app.learn->source;
+
+    app.learn = LearnRecorder{"m", "{m}\nx", 0};
+    app.open_editor({EditorPurpose::Note{item}}, "Note", "", true);
+    for (char c : pasted) ASSERT_TRUE(app.handle_key(ch(char32_t(c))).ok());
+    EXPECT_EQ(from_paste, app.learn->source);
+    EXPECT_EQ(from_paste, "{m}\nx  y");
+}
+
 }  // namespace
 }  // namespace zq

@@ -620,7 +620,7 @@ Result<RuleExecution> Document::execute_rules(const std::vector<std::int64_t>& i
     {
         Result<RuleEngine> loaded = RuleEngine::load(*this, now);
         if (loaded.ok()) {
-            Result<RuleItemStates> read = load_rule_item_states(connection_, item_ids, RuleItemScope::Listed);
+            Result<RuleItemStates> read = load_rule_item_states(connection_, item_ids);
             if (read.ok()) {
                 engine.emplace(std::move(loaded).value());
                 states.emplace(std::move(read).value());

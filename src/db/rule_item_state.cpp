@@ -12,59 +12,42 @@ namespace zq {
 
 namespace {
 
-// Each query of the bulk read, over all rows or over the listed ids.
-struct ScopedQuery {
-    const char* all;
-    const char* listed;
-};
-
-constexpr ScopedQuery kItemRows{
+// The queries of the bulk read, each over the listed ids (?1, a JSON array).
+constexpr const char* kItemRows =
     "SELECT id,text,note,priority,when_at,done_at,alarm_at,numeric_value,created_at,updated_at,"
-    "discarded,recurrence FROM items WHERE discarded=0",
-    "SELECT id,text,note,priority,when_at,done_at,alarm_at,numeric_value,created_at,updated_at,"
-    "discarded,recurrence FROM items WHERE id IN (SELECT value FROM json_each(?1))"};
-constexpr ScopedQuery kAssignmentRows{
+    "discarded,recurrence FROM items WHERE id IN (SELECT value FROM json_each(?1))";
+constexpr const char* kAssignmentRows =
     "SELECT item_id,category_id,assignment='excluded',assignment='conditional' FROM "
-    "item_categories",
-    "SELECT item_id,category_id,assignment='excluded',assignment='conditional' FROM "
-    "item_categories WHERE item_id IN (SELECT value FROM json_each(?1))"};
-constexpr ScopedQuery kValueRows{
-    "SELECT v.category_id,c.name,c.kind,v.numeric_value,v.date_value,v.assignment,v.item_id "
-    "FROM item_values v JOIN categories c ON c.id=v.category_id",
+    "item_categories WHERE item_id IN (SELECT value FROM json_each(?1))";
+constexpr const char* kValueRows =
     "SELECT v.category_id,c.name,c.kind,v.numeric_value,v.date_value,v.assignment,v.item_id "
     "FROM item_values v JOIN categories c ON c.id=v.category_id WHERE v.item_id IN (SELECT "
-    "value FROM json_each(?1))"};
-constexpr ScopedQuery kRunRows{
+    "value FROM json_each(?1))";
+constexpr const char* kRunRows =
     "SELECT item_id,rule_id FROM rule_action_runs WHERE rule_id IN (SELECT id FROM "
-    "category_rules)",
-    "SELECT item_id,rule_id FROM rule_action_runs WHERE rule_id IN (SELECT id FROM "
-    "category_rules) AND item_id IN (SELECT value FROM json_each(?1))"};
-constexpr ScopedQuery kConflictRows{
-    "SELECT item_id FROM rule_conflicts",
-    "SELECT item_id FROM rule_conflicts WHERE item_id IN (SELECT value FROM json_each(?1))"};
+    "category_rules) AND item_id IN (SELECT value FROM json_each(?1))";
+constexpr const char* kConflictRows =
+    "SELECT item_id FROM rule_conflicts WHERE item_id IN (SELECT value FROM json_each(?1))";
 
-// One bulk read: prepares the scope's form of the query and binds the ids.
+// One bulk read: prepares a query and binds the ids.
 class BulkReader {
 public:
-    BulkReader(sql::Connection& connection, RuleItemStates& states, RuleItemScope scope)
-        : connection_(&connection), states_(&states), scope_(scope) {
-        if (scope_ == RuleItemScope::Listed) {
-            ids_ = "[";
-            for (const auto& entry : states) {
-                if (ids_.size() > 1) ids_ += ',';
-                ids_ += std::to_string(entry.first);
-            }
-            ids_ += ']';
+    BulkReader(sql::Connection& connection, RuleItemStates& states)
+        : connection_(&connection), states_(&states) {
+        ids_ = "[";
+        for (const auto& entry : states) {
+            if (ids_.size() > 1) ids_ += ',';
+            ids_ += std::to_string(entry.first);
         }
+        ids_ += ']';
     }
 
     // Calls `read(state, row)` for every row whose item (in column `item_column`)
     // is one of the states; rows of other items are passed over.
     template <typename Read>
-    Status each_row(const ScopedQuery& query, int item_column, Read read) {
-        const bool listed = scope_ == RuleItemScope::Listed;
-        ZQ_TRY(auto statement, connection_->prepare(listed ? query.listed : query.all));
-        if (listed) statement.bind(1, ids_);
+    Status each_row(const char* query, int item_column, Read read) {
+        ZQ_TRY(auto statement, connection_->prepare(query));
+        statement.bind(1, ids_);
         for (;;) {
             ZQ_TRY(bool has_row, statement.step());
             if (!has_row) return success();
@@ -78,20 +61,18 @@ public:
 private:
     sql::Connection* connection_;
     RuleItemStates* states_;
-    RuleItemScope scope_;
     std::string ids_;
 };
 
 }  // namespace
 
 Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
-                                             const std::vector<std::int64_t>& item_ids,
-                                             RuleItemScope scope) {
+                                             const std::vector<std::int64_t>& item_ids) {
     RuleItemStates states;
     states.reserve(item_ids.size());
     for (std::int64_t id : item_ids) states.try_emplace(id);
     if (states.empty()) return states;
-    BulkReader reader(connection, states, scope);
+    BulkReader reader(connection, states);
 
     ZQ_TRY(CategoryTable categories, read_category_table(connection));
     ZQ_TRY_STATUS(reader.each_row(kItemRows, 0, [](RuleItemState& state, sql::Statement& row) -> Status {

@@ -24,19 +24,13 @@ struct RuleItemState {
 
 using RuleItemStates = std::unordered_map<std::int64_t, RuleItemState>;
 
-// Which items `load_rule_item_states` reads.
-enum class RuleItemScope {
-    Live,    // the ids are those of all live items: whole tables are read
-    Listed,  // any ids (repeats and ids without an item allowed)
-};
-
-// The states of the given items, with a fixed number of statements however many
-// ids there are (listed ids are bound as one JSON array). Every id gets an
-// entry. Run rows are read only for rules that exist, as the engine's deletes
-// of an item's run rows reach only those.
+// The states of the given items (repeats and ids without an item allowed),
+// with a fixed number of statements however many ids there are (the ids are
+// bound as one JSON array). Every id gets an entry. Run rows are read only for
+// rules that exist, as the engine's deletes of an item's run rows reach only
+// those.
 Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
-                                             const std::vector<std::int64_t>& item_ids,
-                                             RuleItemScope scope);
+                                             const std::vector<std::int64_t>& item_ids);
 
 // Reads the state of every live item, one item at a time in id order, into one
 // record reused from item to item (its texts and lists keep their storage, its

@@ -8,13 +8,6 @@
 
 namespace zq {
 
-namespace {
-
-// Pieces are gathered up to this size before they are written.
-constexpr std::size_t kWriteSize = 1 << 16;
-
-}  // namespace
-
 Result<ReplacedFile> find_replaced_file(const std::string& path) {
     ZQ_TRY(std::string target, follow_links(path));
     struct stat status {};
@@ -33,25 +26,11 @@ Result<ReplacementFile> ReplacementFile::create(const ReplacedFile& target) {
 }
 
 Status ReplacementFile::write(std::string_view piece) {
-    if (pending_.size() + piece.size() < kWriteSize) {
-        pending_ += piece;
-        return success();
-    }
-    ZQ_TRY_STATUS(flush());
-    if (piece.size() >= kWriteSize) return write_all(temporary_.fd(), piece);
-    pending_ = piece;
-    return success();
-}
-
-Status ReplacementFile::flush() {
-    Status written = write_all(temporary_.fd(), pending_);
-    pending_.clear();
-    return written;
+    return write_all(temporary_.fd(), piece);
 }
 
 Status ReplacementFile::finish_writing() {
     if (finished_) return success();
-    ZQ_TRY_STATUS(flush());
     ZQ_TRY_STATUS(temporary_.write_and_sync(""));
     finished_ = true;
     return success();

@@ -45,10 +45,11 @@ public:
     const std::string& target() const { return target_; }
     const std::string& temporary_path() const { return temporary_.path(); }
 
-    // Adds a piece of the new content; pieces are gathered into large writes.
+    // Writes a piece of the new content as it comes (a caller of many small
+    // pieces gathers them first, as `ExportText` does).
     Status write(std::string_view piece);
-    // Writes what is gathered, flushes the file to disk and closes it, so a
-    // crash after the rename cannot leave an empty or partial file in its place.
+    // Flushes the file to disk and closes it, so a crash after the rename
+    // cannot leave an empty or partial file in its place.
     Status finish_writing();
     // Finishes writing (when not done yet) and renames the file over the target.
     Status commit();
@@ -56,11 +57,9 @@ public:
 private:
     ReplacementFile(std::string target, TemporaryFile temporary)
         : target_(std::move(target)), temporary_(std::move(temporary)) {}
-    Status flush();
 
     std::string target_;
     TemporaryFile temporary_;
-    std::string pending_;
     bool finished_ = false;
 };
 

@@ -409,7 +409,7 @@ TEST_P(BulkRuleRun, WalkOverLiveItemsReadsWhatTheReadOfListedIdsReads) {
     sql::Connection& connection = document.doc().connection();
     const std::vector<std::int64_t> live =
         document.ids("SELECT id FROM items WHERE discarded=0 ORDER BY id");
-    auto listed = load_rule_item_states(connection, live, RuleItemScope::Listed);
+    auto listed = load_rule_item_states(connection, live);
     ASSERT_TRUE(listed.ok()) << listed.error().chain_text();
     auto sorted = [](std::vector<std::int64_t> ids) {
         std::sort(ids.begin(), ids.end());

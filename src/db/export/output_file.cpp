@@ -110,11 +110,4 @@ Status OutputFile::commit() {
     return success();
 }
 
-Status write_output_file(const std::string& path, std::string_view contents,
-                         const std::vector<std::string>& guarded_paths) {
-    ZQ_TRY(OutputFile file, OutputFile::open(path, guarded_paths));
-    ZQ_TRY_STATUS(file.write(contents));
-    return file.commit();
-}
-
 }  // namespace zq

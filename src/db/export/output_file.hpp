@@ -43,8 +43,4 @@ private:
     Sink sink_;
 };
 
-// Writes `contents` as the whole output at `path` (see `OutputFile`).
-Status write_output_file(const std::string& path, std::string_view contents,
-                         const std::vector<std::string>& guarded_paths);
-
 }  // namespace zq

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 #include "tui/escape.hpp"
@@ -30,28 +29,11 @@ volatile sig_atomic_t saved_terminal_set = 0;
 // must tell the program's own flow.
 volatile sig_atomic_t redraw_requested = 0;
 
-// The sequences, joined at compile time so the handlers only write them.
-template <std::size_t Size>
-constexpr std::array<char, Size> joined(std::initializer_list<std::string_view> parts) {
-    std::array<char, Size> out{};
-    std::size_t at = 0;
-    for (std::string_view part : parts)
-        for (char c : part) out[at++] = c;
-    return out;
-}
-constexpr std::size_t kLeaveSize = escape::kDisableBracketedPaste.size() +
-                                   escape::kDisableMouseCapture.size() +
-                                   escape::kEnableAutowrap.size() + escape::kShowCursor.size() +
-                                   escape::kLeaveAlternateScreen.size();
-constexpr std::array<char, kLeaveSize> kLeaveSequences = joined<kLeaveSize>(
-    {escape::kDisableBracketedPaste, escape::kDisableMouseCapture, escape::kEnableAutowrap,
-     escape::kShowCursor, escape::kLeaveAlternateScreen});
-constexpr std::size_t kEnterSize =
-    escape::kEnterAlternateScreen.size() + escape::kEnableMouseCapture.size() +
-    escape::kEnableBracketedPaste.size() + escape::kDisableAutowrap.size();
-constexpr std::array<char, kEnterSize> kEnterSequences =
-    joined<kEnterSize>({escape::kEnterAlternateScreen, escape::kEnableMouseCapture,
-                        escape::kEnableBracketedPaste, escape::kDisableAutowrap});
+// Leaving on a signal also shows the cursor, which the session's own way out
+// does apart.
+constexpr std::string_view kLeaveOnSignal =
+    escape::joined<escape::kDisableBracketedPaste, escape::kDisableMouseCapture,
+                   escape::kEnableAutowrap, escape::kShowCursor, escape::kLeaveAlternateScreen>();
 
 // Async-signal-safe: write(2) and poll(2) only. A terminal that takes nothing for
 // a second is given up, so a dead terminal cannot keep the program alive.
@@ -75,13 +57,14 @@ void write_in_handler(int fd, const char* bytes, std::size_t size) {
 void give_terminal_back() {
     if (!saved_terminal_set) return;
     (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.settings);
-    write_in_handler(saved_terminal.output_fd, kLeaveSequences.data(), kLeaveSequences.size());
+    write_in_handler(saved_terminal.output_fd, kLeaveOnSignal.data(), kLeaveOnSignal.size());
 }
 
 void take_terminal_again() {
     if (!saved_terminal_set) return;
     (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.raw);
-    write_in_handler(saved_terminal.output_fd, kEnterSequences.data(), kEnterSequences.size());
+    write_in_handler(saved_terminal.output_fd, escape::kEnterFullScreen.data(),
+                     escape::kEnterFullScreen.size());
     redraw_requested = 1;
 }
 

@@ -68,11 +68,19 @@ void take_terminal_again() {
     redraw_requested = 1;
 }
 
+// Calls `visit(slot, signal)` for every handled signal, the ending ones first;
+// the slot is where its previous action is kept.
+template <typename Visit>
+void for_each_handled(Visit visit) {
+    std::size_t slot = 0;
+    for (int signal_number : RestoreOnSignal::kEndingSignals) visit(slot++, signal_number);
+    for (int signal_number : RestoreOnSignal::kJobSignals) visit(slot++, signal_number);
+}
+
 sigset_t handled_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal_number : RestoreOnSignal::kEndingSignals) sigaddset(&set, signal_number);
-    for (int signal_number : RestoreOnSignal::kJobSignals) sigaddset(&set, signal_number);
+    for_each_handled([&](std::size_t, int signal_number) { sigaddset(&set, signal_number); });
     return set;
 }
 
@@ -131,6 +139,19 @@ extern "C" void take_back_on_signal(int) {
     errno = saved_errno;
 }
 
+// What a handled signal does while the handlers are installed.
+struct sigaction installed_action(int signal_number) {
+    if (signal_number == SIGPIPE) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        return ignore;
+    }
+    if (signal_number == SIGTSTP) return handler_action(stop_on_signal);
+    if (signal_number == SIGCONT) return handler_action(take_back_on_signal);
+    return handler_action(end_on_signal);
+}
+
 // Room for the handlers when the program's own stack is what ran out.
 constexpr std::size_t kSignalStackSize = 64 * 1024;
 
@@ -157,27 +178,21 @@ Result<RestoreOnSignal> RestoreOnSignal::install(int input_fd, const termios& sa
         return error;
     }
 
-    std::size_t slot = 0;
-    auto replace = [&](int signal_number, const struct sigaction& action) -> Status {
-        const std::size_t at = slot++;
-        struct sigaction& previous = installed.previous_[at];
+    Status status = success();
+    for_each_handled([&](std::size_t slot, int signal_number) {
+        if (!status) return;
+        struct sigaction& previous = installed.previous_[slot];
         // A signal that was ignored stays ignored.
         if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            return success();
-        if (::sigaction(signal_number, &action, nullptr) != 0)
-            return Error("could not install the signal handler").with_cause(std::strerror(errno));
-        installed.replaced_[at] = true;
-        return success();
-    };
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    Status status = success();
-    for (int signal_number : kEndingSignals)
-        if (status) status = replace(signal_number, handler_action(end_on_signal));
-    if (status) status = replace(SIGPIPE, ignore);
-    if (status) status = replace(SIGTSTP, handler_action(stop_on_signal));
-    if (status) status = replace(SIGCONT, handler_action(take_back_on_signal));
+            return;
+        const struct sigaction action = installed_action(signal_number);
+        if (::sigaction(signal_number, &action, nullptr) != 0) {
+            status =
+                Error("could not install the signal handler").with_cause(std::strerror(errno));
+            return;
+        }
+        installed.replaced_[slot] = true;
+    });
     if (!status) {
         installed.remove();
         return std::move(status).error();
@@ -214,14 +229,10 @@ RestoreOnSignal::~RestoreOnSignal() {
 void RestoreOnSignal::remove() {
     if (!installed_) return;
     installed_ = false;
-    std::size_t slot = 0;
-    auto put_back = [&](int signal_number) {
-        const std::size_t at = slot++;
-        if (replaced_[at]) (void)::sigaction(signal_number, &previous_[at], nullptr);
-        replaced_[at] = false;
-    };
-    for (int signal_number : kEndingSignals) put_back(signal_number);
-    for (int signal_number : kJobSignals) put_back(signal_number);
+    for_each_handled([&](std::size_t slot, int signal_number) {
+        if (replaced_[slot]) (void)::sigaction(signal_number, &previous_[slot], nullptr);
+        replaced_[slot] = false;
+    });
     // The handlers are gone, so nothing runs on the stack any more.
     if (signal_stack_) {
         (void)::sigaltstack(&previous_stack_, nullptr);

@@ -26,6 +26,7 @@ namespace {
 using namespace zq;
 
 using bench::check;
+using bench::draw;
 using bench::return_to_first_view;
 
 // Items with one to three categories each (a third of them in Calls, so the
@@ -183,11 +184,6 @@ void BM_SwitchToTasksAndBack(benchmark::State& state) {
     App& app = app_of(state);
     switch_to_tasks_and_back(app);
     for (auto _ : state) switch_to_tasks_and_back(app);
-}
-
-void draw(App& app, ui::ScreenCache& cache, tui::HeadlessScreen& screen) {
-    screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); });
-    benchmark::DoNotOptimize(screen.last_output().data());
 }
 
 // The same with the frame drawn after each switch, as the screen follows it.

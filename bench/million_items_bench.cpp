@@ -25,6 +25,7 @@ using namespace zq;
 
 using bench::check;
 using bench::checked;
+using bench::draw;
 using bench::return_to_first_view;
 
 // Runs one statement with its parameters.
@@ -100,11 +101,6 @@ std::size_t view_named(const App& app, std::string_view name) {
     for (std::size_t i = 0; i < app.views.size(); ++i)
         if (app.views[i].name == name) return i;
     throw std::runtime_error("no such view");
-}
-
-void draw(App& app, ui::ScreenCache& cache, tui::HeadlessScreen& screen) {
-    screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); });
-    benchmark::DoNotOptimize(screen.last_output().data());
 }
 
 // Opening the document, the rule run, the listing and the first frame drawn.

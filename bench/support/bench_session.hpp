@@ -3,6 +3,8 @@
 // What the session benchmarks share: a scratch folder that is HOME while they
 // run, a document in it filled by the benchmark, and an App started on it.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,8 @@
 
 #include "app/app.hpp"
 #include "db/document.hpp"
+#include "tui/screen.hpp"
+#include "ui/draw_screen.hpp"
 #include "util/error.hpp"
 
 namespace zq::bench {
@@ -110,6 +114,12 @@ inline void return_to_first_view(App& app) {
         app.view_index = 0;
         check(app.reload());
     }
+}
+
+// One frame of the session's screen, its output kept from the optimizer.
+inline void draw(App& app, ui::ScreenCache& cache, tui::HeadlessScreen& screen) {
+    screen.draw([&](tui::Frame& frame) { ui::draw_screen(frame, app, cache); });
+    benchmark::DoNotOptimize(screen.last_output().data());
 }
 
 }  // namespace zq::bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,28 @@ inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kResetStyle = "\x1b[0m";
 inline constexpr std::string_view kClearScreen = "\x1b[2J";
+
+// Sequences joined at compile time into one byte string, so that a signal
+// handler can write the same bytes the program's own flow writes.
+template <const std::string_view&... Parts>
+inline constexpr auto kJoined = [] {
+    std::array<char, (Parts.size() + ...)> out{};
+    std::size_t at = 0;
+    for (std::string_view part : {Parts...})
+        for (char c : part) out[at++] = c;
+    return out;
+}();
+template <const std::string_view&... Parts>
+inline constexpr std::string_view joined() {
+    return std::string_view(kJoined<Parts...>.data(), kJoined<Parts...>.size());
+}
+
+// Into the full screen: the alternate screen, mouse capture, bracketed paste,
+// autowrap off; and back out, all but the cursor undone.
+inline constexpr std::string_view kEnterFullScreen =
+    joined<kEnterAlternateScreen, kEnableMouseCapture, kEnableBracketedPaste, kDisableAutowrap>();
+inline constexpr std::string_view kLeaveFullScreen =
+    joined<kDisableBracketedPaste, kDisableMouseCapture, kEnableAutowrap, kLeaveAlternateScreen>();
 
 // Cursor placement; positions are 0-based, the terminal counts from 1.
 inline std::string move_cursor(Position position) {

@@ -406,9 +406,12 @@ Parsed parse_plain(std::string_view s, bool final) {
     return parse_utf8(s, final);
 }
 
-// The sequences an Esc introduces by the byte after it: CSI, SS3 and the Linux
-// console's Shift+Tab. Nothing when the second byte introduces none of them.
-std::optional<Parsed> parse_introduced(std::string_view s, bool final) {
+// What an Esc reads as without an Alt key after it: the Esc alone (when nothing
+// follows), or the sequence the byte after it introduces (CSI, SS3 and the Linux
+// console's Shift+Tab). Nothing when that byte introduces none of them.
+std::optional<Parsed> parse_escape_itself(std::string_view s, bool final) {
+    if (s.size() == 1)
+        return final ? Parsed::of(KeyEvent::named(KeyCode::Esc), 1) : Parsed::incomplete();
     if (s[1] == '[') {
         Parsed csi = parse_csi(s);
         if (csi.kind == Parsed::Kind::Incomplete && final)
@@ -425,22 +428,12 @@ std::optional<Parsed> parse_introduced(std::string_view s, bool final) {
 // Esc alone, never another Alt key: a run of Esc bytes reads as Alt+Esc pairs,
 // one at a time, so no input can nest the reading.
 Parsed parse_escape(std::string_view s, bool final) {
-    if (s.size() == 1)
-        return final ? Parsed::of(KeyEvent::named(KeyCode::Esc), 1) : Parsed::incomplete();
-    if (auto sequence = parse_introduced(s, final)) return *sequence;
+    if (auto itself = parse_escape_itself(s, final)) return *itself;
     const std::string_view after = s.substr(1);
-    Parsed inner;
-    if (byte_at(after, 0) == static_cast<unsigned char>(kEsc)) {
-        if (after.size() == 1) {
-            inner = final ? Parsed::of(KeyEvent::named(KeyCode::Esc), 1) : Parsed::incomplete();
-        } else if (auto sequence = parse_introduced(after, final)) {
-            inner = std::move(*sequence);
-        } else {
-            inner = Parsed::of(KeyEvent::named(KeyCode::Esc), 1);
-        }
-    } else {
-        inner = parse_plain(after, final);
-    }
+    Parsed inner = byte_at(after, 0) == static_cast<unsigned char>(kEsc)
+                       ? parse_escape_itself(after, final)
+                             .value_or(Parsed::of(KeyEvent::named(KeyCode::Esc), 1))
+                       : parse_plain(after, final);
     if (inner.kind == Parsed::Kind::Incomplete)
         return inner;
     inner.used += 1;

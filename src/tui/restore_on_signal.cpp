@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 #include "tui/escape.hpp"
@@ -30,28 +29,11 @@ volatile sig_atomic_t saved_terminal_set = 0;
 // must tell the program's own flow.
 volatile sig_atomic_t redraw_requested = 0;
 
-// The sequences, joined at compile time so the handlers only write them.
-template <std::size_t Size>
-constexpr std::array<char, Size> joined(std::initializer_list<std::string_view> parts) {
-    std::array<char, Size> out{};
-    std::size_t at = 0;
-    for (std::string_view part : parts)
-        for (char c : part) out[at++] = c;
-    return out;
-}
-constexpr std::size_t kLeaveSize = escape::kDisableBracketedPaste.size() +
-                                   escape::kDisableMouseCapture.size() +
-                                   escape::kEnableAutowrap.size() + escape::kShowCursor.size() +
-                                   escape::kLeaveAlternateScreen.size();
-constexpr std::array<char, kLeaveSize> kLeaveSequences = joined<kLeaveSize>(
-    {escape::kDisableBracketedPaste, escape::kDisableMouseCapture, escape::kEnableAutowrap,
-     escape::kShowCursor, escape::kLeaveAlternateScreen});
-constexpr std::size_t kEnterSize =
-    escape::kEnterAlternateScreen.size() + escape::kEnableMouseCapture.size() +
-    escape::kEnableBracketedPaste.size() + escape::kDisableAutowrap.size();
-constexpr std::array<char, kEnterSize> kEnterSequences =
-    joined<kEnterSize>({escape::kEnterAlternateScreen, escape::kEnableMouseCapture,
-                        escape::kEnableBracketedPaste, escape::kDisableAutowrap});
+// Leaving on a signal also shows the cursor, which the session's own way out
+// does apart.
+constexpr std::string_view kLeaveOnSignal =
+    escape::joined<escape::kDisableBracketedPaste, escape::kDisableMouseCapture,
+                   escape::kEnableAutowrap, escape::kShowCursor, escape::kLeaveAlternateScreen>();
 
 // Async-signal-safe: write(2) and poll(2) only. A terminal that takes nothing for
 // a second is given up, so a dead terminal cannot keep the program alive.
@@ -75,21 +57,30 @@ void write_in_handler(int fd, const char* bytes, std::size_t size) {
 void give_terminal_back() {
     if (!saved_terminal_set) return;
     (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.settings);
-    write_in_handler(saved_terminal.output_fd, kLeaveSequences.data(), kLeaveSequences.size());
+    write_in_handler(saved_terminal.output_fd, kLeaveOnSignal.data(), kLeaveOnSignal.size());
 }
 
 void take_terminal_again() {
     if (!saved_terminal_set) return;
     (void)::tcsetattr(saved_terminal.input_fd, TCSANOW, &saved_terminal.raw);
-    write_in_handler(saved_terminal.output_fd, kEnterSequences.data(), kEnterSequences.size());
+    write_in_handler(saved_terminal.output_fd, escape::kEnterFullScreen.data(),
+                     escape::kEnterFullScreen.size());
     redraw_requested = 1;
+}
+
+// Calls `visit(slot, signal)` for every handled signal, the ending ones first;
+// the slot is where its previous action is kept.
+template <typename Visit>
+void for_each_handled(Visit visit) {
+    std::size_t slot = 0;
+    for (int signal_number : RestoreOnSignal::kEndingSignals) visit(slot++, signal_number);
+    for (int signal_number : RestoreOnSignal::kJobSignals) visit(slot++, signal_number);
 }
 
 sigset_t handled_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal_number : RestoreOnSignal::kEndingSignals) sigaddset(&set, signal_number);
-    for (int signal_number : RestoreOnSignal::kJobSignals) sigaddset(&set, signal_number);
+    for_each_handled([&](std::size_t, int signal_number) { sigaddset(&set, signal_number); });
     return set;
 }
 
@@ -148,6 +139,19 @@ extern "C" void take_back_on_signal(int) {
     errno = saved_errno;
 }
 
+// What a handled signal does while the handlers are installed.
+struct sigaction installed_action(int signal_number) {
+    if (signal_number == SIGPIPE) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        return ignore;
+    }
+    if (signal_number == SIGTSTP) return handler_action(stop_on_signal);
+    if (signal_number == SIGCONT) return handler_action(take_back_on_signal);
+    return handler_action(end_on_signal);
+}
+
 // Room for the handlers when the program's own stack is what ran out.
 constexpr std::size_t kSignalStackSize = 64 * 1024;
 
@@ -174,27 +178,21 @@ Result<RestoreOnSignal> RestoreOnSignal::install(int input_fd, const termios& sa
         return error;
     }
 
-    std::size_t slot = 0;
-    auto replace = [&](int signal_number, const struct sigaction& action) -> Status {
-        const std::size_t at = slot++;
-        struct sigaction& previous = installed.previous_[at];
+    Status status = success();
+    for_each_handled([&](std::size_t slot, int signal_number) {
+        if (!status) return;
+        struct sigaction& previous = installed.previous_[slot];
         // A signal that was ignored stays ignored.
         if (::sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            return success();
-        if (::sigaction(signal_number, &action, nullptr) != 0)
-            return Error("could not install the signal handler").with_cause(std::strerror(errno));
-        installed.replaced_[at] = true;
-        return success();
-    };
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    Status status = success();
-    for (int signal_number : kEndingSignals)
-        if (status) status = replace(signal_number, handler_action(end_on_signal));
-    if (status) status = replace(SIGPIPE, ignore);
-    if (status) status = replace(SIGTSTP, handler_action(stop_on_signal));
-    if (status) status = replace(SIGCONT, handler_action(take_back_on_signal));
+            return;
+        const struct sigaction action = installed_action(signal_number);
+        if (::sigaction(signal_number, &action, nullptr) != 0) {
+            status =
+                Error("could not install the signal handler").with_cause(std::strerror(errno));
+            return;
+        }
+        installed.replaced_[slot] = true;
+    });
     if (!status) {
         installed.remove();
         return std::move(status).error();
@@ -231,14 +229,10 @@ RestoreOnSignal::~RestoreOnSignal() {
 void RestoreOnSignal::remove() {
     if (!installed_) return;
     installed_ = false;
-    std::size_t slot = 0;
-    auto put_back = [&](int signal_number) {
-        const std::size_t at = slot++;
-        if (replaced_[at]) (void)::sigaction(signal_number, &previous_[at], nullptr);
-        replaced_[at] = false;
-    };
-    for (int signal_number : kEndingSignals) put_back(signal_number);
-    for (int signal_number : kJobSignals) put_back(signal_number);
+    for_each_handled([&](std::size_t slot, int signal_number) {
+        if (replaced_[slot]) (void)::sigaction(signal_number, &previous_[slot], nullptr);
+        replaced_[slot] = false;
+    });
     // The handlers are gone, so nothing runs on the stack any more.
     if (signal_stack_) {
         (void)::sigaltstack(&previous_stack_, nullptr);

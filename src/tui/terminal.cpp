@@ -86,19 +86,11 @@ Status write_all(int fd, std::string_view bytes) {
 }
 
 Status enter_full_screen(int fd) {
-    std::string bytes(escape::kEnterAlternateScreen);
-    bytes += escape::kEnableMouseCapture;
-    bytes += escape::kEnableBracketedPaste;
-    bytes += escape::kDisableAutowrap;
-    return write_all(fd, bytes);
+    return write_all(fd, escape::kEnterFullScreen);
 }
 
 Status leave_full_screen(int fd) {
-    std::string bytes(escape::kDisableBracketedPaste);
-    bytes += escape::kDisableMouseCapture;
-    bytes += escape::kEnableAutowrap;
-    bytes += escape::kLeaveAlternateScreen;
-    return write_all(fd, bytes);
+    return write_all(fd, escape::kLeaveFullScreen);
 }
 
 Result<ResizeEvent> terminal_size(int fd) {

@@ -6,7 +6,11 @@
 // written once, straight into the file with SQL, and kept for the whole run.
 // Run with --benchmark_filter to pick sizes; the 1M document takes a while.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +116,51 @@ void BM_FirstFrame(benchmark::State& state) {
         ui::ScreenCache cache;
         tui::HeadlessScreen screen(80, 24);
         draw(*app, cache, screen);
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The pages of this process in memory (including what the allocator keeps
+// free), from /proc.
+double resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    double size = 0;
+    double resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// The heap a session holds at rest beside the document's size: started, its
+// first frame drawn, Tasks shown and the first view shown again, so a kept
+// listing is held too. Counted from the allocator (what is in use, not what
+// it keeps free) plus SQLite's own memory.
+void BM_SessionMemory(benchmark::State& state) {
+    MillionDocument& bench = document_of(static_cast<int>(state.range(0)));
+    const auto in_use = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return static_cast<double>(heap.uordblks + heap.hblkhd);
+    };
+    for (auto _ : state) {
+        const double before = in_use();
+        std::optional<App> app;
+        app.emplace(start(bench));
+        state.counters["started_MB"] = (in_use() - before) / 1e6;
+        ui::ScreenCache cache;
+        tui::HeadlessScreen screen(80, 24);
+        draw(*app, cache, screen);
+        state.counters["drawn_MB"] = (in_use() - before) / 1e6;
+        check(app->handle_key(KeyPress::character_key(U']')));
+        draw(*app, cache, screen);
+        state.counters["tasks_MB"] = (in_use() - before) / 1e6;
+        check(app->handle_key(KeyPress::character_key(U'[')));
+        draw(*app, cache, screen);
+        state.counters["session_MB"] = (in_use() - before) / 1e6;
+        state.counters["resident_MB"] = resident_bytes() / 1e6;
+        state.counters["sqlite_MB"] = static_cast<double>(sqlite3_memory_used()) / 1e6;
+        state.counters["document_MB"] =
+            static_cast<double>(std::filesystem::file_size(bench.folder.document_path())) / 1e6;
         state.PauseTiming();
         app.reset();
         state.ResumeTiming();
@@ -263,6 +312,7 @@ void BM_DateSectionsDone(benchmark::State& state) {
 
 #define ZQ_MILLION Arg(1'000'000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FirstFrame)->ZQ_MILLION->Iterations(3);
+BENCHMARK(BM_SessionMemory)->ZQ_MILLION->Iterations(1);
 BENCHMARK(BM_RuleRunAtStart)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasks)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_MILLION->Iterations(5);

@@ -13,9 +13,11 @@
 #include <utility>
 
 #include "db/default_rows.hpp"
+#include "db/reader_pool.hpp"
 #include "db/schema/migrate.hpp"
 #include "db/schema/schema_check.hpp"
 #include "db/sqlite/file_name.hpp"
+#include "db/stored_code.hpp"
 #include "util/file_io.hpp"
 
 namespace zq {
@@ -52,25 +54,6 @@ std::optional<std::string> read_only_cause(const std::string& path) {
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     if (refused(folder)) return "the folder is read-only";
     return std::nullopt;
-}
-
-// A document runs none of its own stored code: a trigger or a view planted in
-// a file received from someone else would run with this program's writes and
-// reads, and the schema needs neither. Set before anything reads the schema.
-Status refuse_stored_code(sql::Connection& connection) {
-    const std::pair<int, int> switches[] = {
-        {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
-        {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
-        {SQLITE_DBCONFIG_DEFENSIVE, 1},
-    };
-    for (const auto& [option, wanted] : switches) {
-        int now = -1;
-        if (sqlite3_db_config(connection.handle(), option, wanted, &now) != SQLITE_OK ||
-            now != wanted) {
-            return Error("could not switch off the document's stored code");
-        }
-    }
-    return connection.execute("PRAGMA trusted_schema = OFF");
 }
 
 // The pragmas that only concern this connection; none of them writes the file.
@@ -128,7 +111,8 @@ Result<Document> Document::open(const std::string& path) {
     sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
     ZQ_TRY_STATUS(refuse_stored_code(*connection));
 
-    Document document(path, std::move(connection).value(), !existed);
+    // The file SQLite has just opened, for the connections that only read.
+    Document document(path, std::move(connection).value(), !existed, file_identity(path));
     ZQ_TRY_STATUS(set_connection_pragmas(document.connection_));
     ZQ_TRY(std::optional<DocumentSettings> settings, make_ready(document, existed));
     // Switching to write-ahead logging rewrites the header of a file that is

@@ -13,6 +13,7 @@
 #include "db/item_patch.hpp"
 #include "db/item_rows.hpp"
 #include "db/presets/preset_kind.hpp"
+#include "db/reader_pool.hpp"
 #include "db/stored_macro.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
@@ -55,6 +56,8 @@ public:
     // True when the file was missing or empty when it was opened.
     bool created() const { return created_; }
     sql::Connection& connection() { return connection_; }
+    // The connections that only read, for splitting long reads over cores.
+    ReaderPool& readers() { return readers_; }
 
     // Inserts the default categories when there are none, the default views when
     // there are none, and the title when it is missing; one transaction.
@@ -356,11 +359,16 @@ public:
     Result<std::size_t> import_file(const std::string& path, const OffsetDateTime& now);
 
 private:
-    Document(std::string path, sql::Connection connection, bool created)
-        : path_(std::move(path)), connection_(std::move(connection)), created_(created) {}
+    Document(std::string path, sql::Connection connection, bool created,
+             std::optional<std::pair<dev_t, ino_t>> identity)
+        : path_(std::move(path)),
+          connection_(std::move(connection)),
+          readers_(path_, identity),
+          created_(created) {}
 
     std::string path_;
     sql::Connection connection_;
+    ReaderPool readers_;
     bool created_;
     std::optional<std::int64_t> data_version_;
 };

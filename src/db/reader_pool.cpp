@@ -1,0 +1,125 @@
+#include "db/reader_pool.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+#include "db/sqlite/file_name.hpp"
+#include "db/stored_code.hpp"
+
+namespace zq {
+
+namespace {
+
+constexpr std::size_t kMostParts = 8;
+constexpr int kBusyTimeoutMs = 5000;
+
+Result<std::int64_t> data_version(sql::Connection& connection) {
+    ZQ_TRY(auto statement, connection.prepare("PRAGMA data_version"));
+    ZQ_TRY_STATUS(statement.step_row());
+    return statement.column_int64(0);
+}
+
+// One part's read inside its own read transaction.
+Status read_part(sql::Connection& connection, std::size_t part, const IdRange& ids,
+                 const ReaderPool::PartRead& read) {
+    ZQ_TRY_STATUS(connection.execute("BEGIN"));
+    Status status = read(part, ids, connection);
+    // Ending a transaction that only read cannot lose anything; a failure
+    // to end it leaves the part failed, and the main connection reads.
+    Status ended = connection.execute(status.ok() ? "COMMIT" : "ROLLBACK");
+    if (!status.ok()) return status;
+    return ended;
+}
+
+}  // namespace
+
+std::optional<std::pair<dev_t, ino_t>> file_identity(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return std::pair{status.st_dev, status.st_ino};
+}
+
+ReaderPool::ReaderPool(std::string path, std::optional<std::pair<dev_t, ino_t>> identity)
+    : path_(std::move(path)), identity_(identity) {}
+
+std::vector<IdRange> ReaderPool::split(std::int64_t smallest, std::int64_t largest) const {
+    std::vector<IdRange> ranges;
+    if (!identity_ || largest < smallest) return ranges;
+    std::size_t most = limits_.most_parts;
+    if (most == 0) most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
+    // The span as unsigned: it may not fit a signed integer.
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(largest) - static_cast<std::uint64_t>(smallest) + 1;
+    const std::uint64_t fewest =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(limits_.fewest_rows_per_part, 1));
+    const std::uint64_t parts = std::min<std::uint64_t>(most, span / fewest);
+    if (parts < 2) return ranges;
+    const std::uint64_t step = span / parts;
+    std::uint64_t first = static_cast<std::uint64_t>(smallest);
+    for (std::uint64_t part = 0; part < parts; ++part) {
+        const std::uint64_t last =
+            part + 1 == parts ? static_cast<std::uint64_t>(largest) : first + step - 1;
+        ranges.push_back({static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)});
+        first = last + 1;
+    }
+    return ranges;
+}
+
+Result<sql::Connection*> ReaderPool::connection(std::size_t index) {
+    if (connections_.size() <= index) connections_.resize(index + 1);
+    std::optional<sql::Connection>& slot = connections_[index];
+    if (slot) return &*slot;
+    // The file must still be the one the main connection opened, before and
+    // after this connection opens it.
+    if (!identity_ || file_identity(path_) != identity_) return Error("the document was replaced");
+    ZQ_TRY(sql::Connection opened,
+           sql::Connection::open(sql::plain_file_name(path_),
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX));
+    if (file_identity(path_) != identity_) return Error("the document was replaced");
+    sqlite3_busy_timeout(opened.handle(), kBusyTimeoutMs);
+    ZQ_TRY_STATUS(refuse_stored_code(opened));
+    ZQ_TRY_STATUS(opened.execute("PRAGMA query_only = ON"));
+    slot.emplace(std::move(opened));
+    return &*slot;
+}
+
+bool ReaderPool::read_in_parts(sql::Connection& main, const std::vector<IdRange>& ranges,
+                               const PartRead& read) {
+    if (ranges.empty() || !main.in_autocommit()) return false;
+    std::vector<sql::Connection*> connections;
+    for (std::size_t index = 0; index < ranges.size(); ++index) {
+        auto opened = connection(index);
+        if (!opened) return false;
+        connections.push_back(*opened);
+    }
+    auto before = data_version(main);
+    if (!before) return false;
+
+    std::vector<Status> results(ranges.size(), success());
+    std::vector<std::thread> threads;
+    bool started = true;
+    try {
+        // The last part runs on this thread.
+        for (std::size_t part = 0; part + 1 < ranges.size(); ++part) {
+            threads.emplace_back([&, part] {
+                results[part] = read_part(*connections[part], part, ranges[part], read);
+            });
+        }
+    } catch (const std::exception&) {
+        started = false;  // no thread to be had: the parts begun still end
+    }
+    const std::size_t last = ranges.size() - 1;
+    if (started) results[last] = read_part(*connections[last], last, ranges[last], read);
+    for (std::thread& thread : threads) thread.join();
+    if (!started) return false;
+    for (const Status& result : results) {
+        if (!result.ok()) return false;
+    }
+    auto after = data_version(main);
+    return after && *after == *before;
+}
+
+}  // namespace zq

@@ -86,9 +86,19 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
     sql += view.kind == ViewKind::Trash ? " WHERE i.discarded=1" : " WHERE i.discarded=0";
     switch (view.kind) {
         case ViewKind::Category:
-            sql += category_join ? " AND ic.category_id IN ("
-                                 : " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
-                                   "ic.assignment<>'excluded' AND ic.category_id IN (";
+            // A narrowed listing asks of each of its few items whether it has
+            // an assignment: as a list of every assigned item, SQLite would
+            // read all the category's items to find the few (a fifth of a
+            // second at a million items, on every change in the view).
+            if (category_join) {
+                sql += " AND ic.category_id IN (";
+            } else if (only_ids) {
+                sql += " AND EXISTS(SELECT 1 FROM item_categories ic WHERE ic.item_id=i.id AND "
+                       "ic.assignment<>'excluded' AND ic.category_id IN (";
+            } else {
+                sql += " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
+                       "ic.assignment<>'excluded' AND ic.category_id IN (";
+            }
             // UNION, not UNION ALL: a loop in the parent chain must end.
             sql +=
                 "WITH RECURSIVE descendants(id) AS (SELECT id FROM "

@@ -366,6 +366,10 @@ TEST_F(ViewItems, StatementsKeptOffTheDoneIndexListWhatTheyListedBefore) {
                 " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
                 "ic.assignment<>'excluded' AND ic.category_id IN (",
                 " AND ic.category_id IN (");
+        replace(built.sql,
+                " AND EXISTS(SELECT 1 FROM item_categories ic WHERE ic.item_id=i.id AND "
+                "ic.assignment<>'excluded' AND ic.category_id IN (",
+                " AND ic.category_id IN (");
         replace(built.sql, "SELECT id FROM descendants))", "SELECT id FROM descendants)");
         if (id_added) built.sql.erase(built.sql.size() - std::string(",i.id").size());
         return built;
@@ -386,6 +390,9 @@ TEST_F(ViewItems, StatementsKeptOffTheDoneIndexListWhatTheyListedBefore) {
                                           now, "[3,5,8,13,21,34,55]");
             EXPECT_EQ(listed_ids(among),
                       listed_ids(written_before(among, std::string(sort_key) != "manual")));
+            // ... driven by those ids, not by every item of the category.
+            EXPECT_EQ(plan_of(among).find("idx_item_categories_category"), std::string::npos)
+                << plan_of(among);
             for (ViewKind kind : {ViewKind::Upcoming, ViewKind::Datebook}) {
                 const auto window =
                     build_view_item_statement(make_view(kind, "3", sort_key), search, now);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -221,6 +222,36 @@ void BM_SwitchToTasksAndBack(benchmark::State& state) {
     }
 }
 
+// A completion in Tasks (undone in the next round) and the way back to All
+// Items, each with its frame: the listing kept of All Items takes in the
+// change, so it is not listed again.
+void BM_DoneInTasksThenBack(benchmark::State& state) {
+    App& app = session_of(state);
+    ui::ScreenCache cache;
+    tui::HeadlessScreen screen(80, 24);
+    auto act = [&](const std::function<Status()>& command) {
+        check(command());
+        draw(app, cache, screen);
+    };
+    const auto switch_by = [&](char32_t key) {
+        return [&app, key] { return app.handle_key(KeyPress::character_key(key)); };
+    };
+    act(switch_by(U']'));
+    if (app.current_view().name != "Tasks") throw std::runtime_error("Tasks is not the next view");
+    app.selected_row = app.items.size() / 2;
+    app.settle_drawn_row();
+    const std::int64_t id = app.current_item()->id;
+    for (auto _ : state) {
+        act([&] { return app.toggle_done_targets(); });
+        act(switch_by(U'['));
+        state.PauseTiming();
+        act(switch_by(U']'));
+        app.selected_row = *app.position_of(id);
+        app.settle_drawn_row();
+        state.ResumeTiming();
+    }
+}
+
 // Every default view listed once; its listing alone, as the switch reads it.
 void BM_ListView(benchmark::State& state, std::string_view name) {
     App& app = session_of(state);
@@ -316,6 +347,7 @@ BENCHMARK(BM_SessionMemory)->ZQ_MILLION->Iterations(1);
 BENCHMARK(BM_RuleRunAtStart)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasks)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_MILLION->Iterations(5);
+BENCHMARK(BM_DoneInTasksThenBack)->ZQ_MILLION->Iterations(6);
 BENCHMARK_CAPTURE(BM_ListView, all_items, "All Items")->ZQ_MILLION->Iterations(2);
 BENCHMARK_CAPTURE(BM_ListView, tasks, "Tasks")->ZQ_MILLION->Iterations(2);
 BENCHMARK_CAPTURE(BM_ListView, upcoming, "Upcoming")->ZQ_MILLION->Iterations(2);

@@ -70,6 +70,7 @@ Status App::reload() {
     const std::size_t column_count = views[view_index].columns.size();
     selected_column = std::min(selected_column, column_count == 0 ? 0 : column_count - 1);
 
+    note_listings_followed();
     keep_current_item(current_id);
     return success();
 }

@@ -18,6 +18,7 @@
 #include "app/session_clock.hpp"
 #include "db/document.hpp"
 #include "db/document_settings.hpp"
+#include "db/view_order.hpp"
 #include "db/stored_macro.hpp"
 #include "macro_lang/key_press.hpp"
 #include "macro_lang/macro_host_context.hpp"
@@ -263,12 +264,15 @@ private:
     // stays current while it is listed, else the row is clamped to the list;
     // the list scrolls up to the row when it moved above it.
     void keep_current_item(std::optional<std::int64_t> current_id);
-    // Takes the items at `leaving` (ascending positions) out of `items` and puts
-    // each of `fresh` (in the view's order) in at its index among the rest
-    // (`places`), keeping the id index (app_refresh.cpp).
-    void place_items(const std::vector<std::int64_t>& touched,
-                     const std::vector<std::size_t>& leaving, std::vector<Item> fresh,
-                     const std::vector<std::size_t>& places);
+    // After a change of the items `touched` that the current listing took in:
+    // each kept listing takes it in too, or is dropped when it cannot
+    // (app_refresh.cpp).
+    void refresh_kept_listings(const std::vector<std::int64_t>& touched,
+                               const OffsetDateTime& now, ManualPositions& manual);
+    // False when `kept` cannot take in the change (the clock moved its view,
+    // or a place cannot be told exactly).
+    Result<bool> take_in_change(KeptListing& kept, const std::vector<std::int64_t>& touched,
+                                const OffsetDateTime& now, ManualPositions& manual);
 
     // The view's items as listed without a search, kept while a search
     // narrows them (app_search.cpp), until the content changes.
@@ -290,6 +294,11 @@ private:
                                                            const OffsetDateTime& now);
     // The count of rows this connection has written: any write moves it.
     std::int64_t write_count();
+    // The listings were made true for what was written (a full listing, a
+    // switch, a change taken in): the write and commit counts are noted.
+    void note_listings_followed();
+    std::int64_t followed_write_count_ = 0;
+    std::int64_t followed_commit_count_ = 0;
 
     SessionClock clock_;
     struct DrawnKey {

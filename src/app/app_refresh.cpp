@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/app.hpp"
+#include "app/listing_refresh.hpp"
 #include "db/view_order.hpp"
 
 namespace zq {
@@ -40,47 +41,26 @@ Status App::refresh_items(const std::vector<std::int64_t>& ids) {
         ZQ_TRY(fresh, document.list_view_items_among(view, search, now, touched));
     }
 
-    // Where the touched items stand now, ascending.
-    std::vector<std::size_t> leaving;
-    for (std::int64_t id : touched)
-        if (auto position = position_of(id)) leaving.push_back(*position);
-    std::sort(leaving.begin(), leaving.end());
-
-    // The list without them, seen through its indexes.
-    const std::size_t remaining = items.size() - leaving.size();
-    auto remaining_at = [this, &leaving](std::size_t index) -> const Item& {
-        for (std::size_t position : leaving) {
-            if (position > index) break;
-            ++index;
-        }
-        return items[index];
-    };
-
-    // Each item's place among the remaining ones, found before anything
-    // changes, so that falling back to a full listing starts from the old list.
-    ViewOrder order(view);
     ManualPositions manual(document.connection());
-    std::vector<std::size_t> places;
-    places.reserve(fresh.size());
-    for (std::size_t index = 0; index < fresh.size(); ++index) {
-        ZQ_TRY(std::optional<std::size_t> place,
-               view_position(order, remaining, remaining_at, fresh[index], manual));
-        if (!place) return reload();
-        if (index > 0) {
-            // Two of them tied are in the order of the narrowed statement, which
-            // need not be the order of the full one.
-            ZQ_TRY(ViewOrder::Place between, order.compare(fresh[index - 1], fresh[index], manual));
-            if (between != ViewOrder::Place::Before) return reload();
-        }
-        places.push_back(*place);
-    }
+    ZQ_TRY(std::optional<ListingChange> change,
+           plan_listing_change(view, items, item_positions_, touched, std::move(fresh), manual));
+    if (!change) return reload();
 
     std::optional<std::int64_t> current_id;
     if (const Item* item = current_item()) current_id = item->id;
-    if (!leaving.empty() || !fresh.empty()) place_items(touched, leaving, std::move(fresh), places);
-
+    // A picker reading the listed items gets rows of its own before they move.
+    if (auto* picker = mode.get_if<Mode::Prerequisites>();
+        picker && (!change->leaving.empty() || !change->fresh.empty())) {
+        picker->candidates.copy_rows(items);
+    }
+    apply_listing_change(items, item_positions_, touched, std::move(*change));
     listed_at_ = now;
-    mark_content_changed();
+    // What is drawn changed, and the search's kept items are dropped; the
+    // listings kept of other views take in the same change.
+    ++content_generation_;
+    unsearched_.reset();
+    refresh_kept_listings(touched, now, manual);
+    note_listings_followed();
     keep_current_item(current_id);
     return success();
 }
@@ -99,56 +79,44 @@ Status App::refresh_items_and_created(std::vector<std::int64_t> ids, std::int64_
     return refresh_items(ids);
 }
 
-void App::place_items(const std::vector<std::int64_t>& touched,
-                      const std::vector<std::size_t>& leaving, std::vector<Item> fresh,
-                      const std::vector<std::size_t>& places) {
-    // Only the stretch from the first change to the last one (up to `high`)
-    // moves; when the list changes length, it runs to the end. Each item is
-    // indexed where it is moved to, while it is at hand: at a million items a
-    // second pass over the stretch costs as much as the moves.
-    const std::size_t old_size = items.size();
-    std::size_t high = old_size;
-    if (leaving.size() == fresh.size())
-        high = std::min(old_size, std::max(leaving.back() + 1, places.back() + leaving.size()));
-    if (auto* picker = mode.get_if<Mode::Prerequisites>()) picker->candidates.copy_rows(items);
-    for (std::int64_t id : touched) item_positions_.erase(id);
-    auto put = [this](std::size_t to, Item&& item) {
-        item_positions_.set(item.id, to);
-        items[to] = std::move(item);
-    };
+void App::refresh_kept_listings(const std::vector<std::int64_t>& touched,
+                                const OffsetDateTime& now, ManualPositions& manual) {
+    const std::int64_t writes = write_count();
+    // The writes since the listings were last made true must be this
+    // change's alone: one transaction, ended. Writes that no refresh followed
+    // would otherwise go unseen (the current listing, listed afresh at the
+    // next full listing, is exposed to them only until then).
+    const bool one_change = document.connection().in_autocommit() &&
+                            document.commit_count() - followed_commit_count_ <= 1;
+    kept_listings_.update_each([&](KeptListing& kept) {
+        // A listing kept while writes went unfollowed is dropped too.
+        if (!one_change || kept.write_count != followed_write_count_) return false;
+        auto taken = take_in_change(kept, touched, now, manual);
+        if (!taken || !*taken) return false;
+        kept.write_count = writes;
+        kept.listed_at = now;
+        return true;
+    });
+}
 
-    // The leaving items are taken out: the later ones of the stretch close up,
-    // so that each remaining item stands at its index among the remaining.
-    if (!leaving.empty()) {
-        std::size_t write = leaving.front();
-        std::size_t next = 0;
-        for (std::size_t read = leaving.front(); read < high; ++read) {
-            if (next < leaving.size() && leaving[next] == read) {
-                ++next;
-                continue;
-            }
-            put(write++, std::move(items[read]));
-        }
+Result<bool> App::take_in_change(KeptListing& kept, const std::vector<std::int64_t>& touched,
+                                 const OffsetDateTime& now, ManualPositions& manual) {
+    ZQ_TRY(bool moved, document.view_listing_moves(kept.view, kept.listed_at, now));
+    if (moved) return false;
+    std::vector<Item> fresh;
+    if (!touched.empty()) {
+        ZQ_TRY(fresh, document.list_view_items_among(kept.view, "", now, touched));
     }
-    const std::size_t end = high - leaving.size() + fresh.size();
-    if (high == old_size) {
-        if (end < old_size) {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(end), items.end());
-        } else {
-            items.resize(end);
-        }
+    if (!kept.positions) {
+        kept.positions.emplace();
+        kept.positions->assign(kept.items);
     }
-    // The fresh items go in from the back, each before the remaining item at
-    // its place.
-    std::size_t write = end;
-    std::size_t read = high - leaving.size();
-    for (std::size_t next = fresh.size(); next-- > 0;) {
-        while (read > places[next]) {
-            --write;
-            put(write, std::move(items[--read]));
-        }
-        put(--write, std::move(fresh[next]));
-    }
+    ZQ_TRY(std::optional<ListingChange> change,
+           plan_listing_change(kept.view, kept.items, *kept.positions, touched, std::move(fresh),
+                               manual));
+    if (!change) return false;
+    apply_listing_change(kept.items, *kept.positions, touched, std::move(*change));
+    return true;
 }
 
 }  // namespace zq

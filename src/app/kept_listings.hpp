@@ -29,7 +29,9 @@ struct KeptListing {
 // nothing again. At a million items a listing is hundreds of megabytes: only
 // `capacity` are kept, the one left last dropping the oldest. With one kept, a
 // switch holds no more than it would without: the listing left and the one
-// read. A change of the content makes every kept listing stale at once;
+// read. A change of known items is taken in by each kept listing as by the
+// current one (app_refresh.cpp); any other change of the content makes every
+// kept listing stale at once;
 // freeing a million items costs more than a frame, so stale ones are freed at
 // the next switch, before it lists anything.
 class KeptListings {
@@ -43,6 +45,14 @@ public:
     // Takes out the listing kept for the view with this id, if any is kept
     // since the last `mark_stale`.
     std::optional<KeptListing> take(std::int64_t view_id);
+    // Calls `update` with each listing that may still be taken, dropping
+    // those for which it returns false.
+    template <typename Update>
+    void update_each(const Update& update) {
+        std::erase_if(listings_, [&](Entry& kept) {
+            return kept.epoch == epoch_ && !update(kept.listing);
+        });
+    }
     // None of the listings kept so far may be taken any more.
     void mark_stale() { ++epoch_; }
     // Frees the listings made stale.

@@ -1,8 +1,10 @@
 // Going back to a view shown before: its listing, kept when it was left, is
 // taken again while it is what listing the view now gives. It is that while no
 // one wrote to the document since (this connection's write count is as it was
-// and another connection's commits were followed), the view is stored as it
-// was, and the time since it was listed cannot have changed what it lists.
+// and another connection's commits were followed, or each change since was
+// taken in as the current listing took it in, app_refresh.cpp), the view is
+// stored as it was, and the time since it was listed cannot have changed what
+// it lists.
 
 #include <sqlite3.h>
 
@@ -15,6 +17,11 @@ namespace zq {
 
 std::int64_t App::write_count() {
     return sqlite3_total_changes64(document.connection().handle());
+}
+
+void App::note_listings_followed() {
+    followed_write_count_ = write_count();
+    followed_commit_count_ = document.commit_count();
 }
 
 void App::keep_current_listing() {
@@ -86,6 +93,7 @@ Status App::show_view(std::size_t index) {
 
     const std::size_t column_count = views[view_index].columns.size();
     selected_column = std::min(selected_column, column_count == 0 ? 0 : column_count - 1);
+    note_listings_followed();
     keep_current_item(current_id);
     return success();
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ public:
     // True when the file was missing or empty when it was opened.
     bool created() const { return created_; }
     sql::Connection& connection() { return connection_; }
+    // The count of transactions this connection committed (a statement run
+    // outside a transaction is one): it tells whether the writes since a
+    // moment are those of one transaction.
+    std::int64_t commit_count() const { return *commits_; }
     // The connections that only read, for splitting long reads over cores.
     ReaderPool& readers() { return readers_; }
 
@@ -364,9 +369,15 @@ private:
         : path_(std::move(path)),
           connection_(std::move(connection)),
           readers_(path_, identity),
-          created_(created) {}
+          created_(created) {
+        count_commits();
+    }
+    void count_commits();
 
     std::string path_;
+    // Outlives the connection, whose commit hook counts into it, and stays
+    // where it is when the document moves.
+    std::unique_ptr<std::int64_t> commits_ = std::make_unique<std::int64_t>(0);
     sql::Connection connection_;
     ReaderPool readers_;
     bool created_;

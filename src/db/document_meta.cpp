@@ -33,4 +33,14 @@ Result<bool> Document::changed_elsewhere() {
     return changed;
 }
 
+void Document::count_commits() {
+    sqlite3_commit_hook(
+        connection_.handle(),
+        [](void* commits) -> int {
+            ++*static_cast<std::int64_t*>(commits);
+            return 0;  // the commit goes ahead
+        },
+        commits_.get());
+}
+
 }  // namespace zq

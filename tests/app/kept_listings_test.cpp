@@ -5,6 +5,7 @@
 #include "app/kept_listings.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
@@ -215,6 +216,100 @@ TEST_F(KeptListingsApp, WhatChangedSinceAViewWasLeftIsListed) {
             EXPECT_EQ(app().items, *app().document.list_view_items(app().current_view(), "",
                                                                    fixture_.clock().now))
                 << what;
+            ASSERT_TRUE(succeeded(app().show_view(0)));
+            EXPECT_EQ(ids_of(app().items), fresh_ids()) << what;
+        }
+    }
+}
+
+// A change of known items made on another view is taken in by the kept
+// listing as the current one takes it in: going back lists nothing again (the
+// kept items are where they were when the list kept its length) and shows what
+// a fresh listing gives. A write no refresh followed before the change still
+// drops the kept listing.
+TEST_F(KeptListingsApp, AChangeOfKnownItemsIsTakenInByTheKeptListing) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool taken_in;  // else the view is listed again
+    };
+    auto make_current = [&](std::int64_t id) {
+        auto position = app().position_of(id);
+        ASSERT_TRUE(position.has_value());
+        app().selected_row = *position;
+        app().settle_drawn_row();
+    };
+    // Items of the fixture by id: 3 "plan the move", 4 the call to the bank in
+    // three days, 5 "write notes"; each round changes them anew.
+    std::string round;
+    std::int64_t captured = 0;
+    const std::vector<Case> cases = {
+        {"an edit of the text",
+         [&] {
+             ASSERT_TRUE(succeeded(app().submit_editor("Edit", "write notes " + round,
+                                                       EditorPurpose{EditorPurpose::EditText{5}})));
+         },
+         true},
+        {"a capture that files into Tasks and Upcoming",
+         [&] {
+             ASSERT_TRUE(succeeded(app().submit_editor("Box", "call Carl in 2 days",
+                                                       EditorPurpose{EditorPurpose::NewItem{}})));
+             captured = app().document.connection().last_insert_rowid();
+         },
+         true},
+        {"a completion or its undoing",
+         [&] {
+             make_current(4);
+             ASSERT_TRUE(succeeded(app().toggle_done_targets()));
+         },
+         true},
+        {"a move to the trash", [&] { ASSERT_TRUE(succeeded(app().discard_items({captured}, false))); },
+         true},
+        {"a change after a write no refresh followed",
+         [&] {
+             ASSERT_TRUE(succeeded(app().document.connection().execute(
+                 "UPDATE items SET text = text || '!' WHERE id = 1")));
+             ASSERT_TRUE(succeeded(app().submit_editor("Edit", "plan the move " + round,
+                                                       EditorPurpose{EditorPurpose::EditText{3}})));
+         },
+         false},
+    };
+    // A whole listing on the App's connection (a narrowed one reads its ids
+    // from JSON); a document this small is listed there, not in parts.
+    auto whole_listings_during = [&](const std::function<void()>& act) {
+        std::vector<std::string> run;
+        sqlite3* handle = app().document.connection().handle();
+        sqlite3_trace_v2(
+            handle, SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void* statement, void*) -> int {
+                const std::string sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                if (sql.starts_with("SELECT DISTINCT i.id,") &&
+                    sql.find("json_each") == std::string::npos) {
+                    static_cast<std::vector<std::string>*>(context)->push_back(sql);
+                }
+                return 0;
+            },
+            &run);
+        act();
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        return run.size();
+    };
+    for (const char* view : {"Tasks", "Upcoming", "By Date"}) {
+        round = view;
+        for (const Case& change : cases) {
+            const std::string what = std::string(view) + " after " + change.what;
+            ASSERT_TRUE(succeeded(app().show_view(view_named(app(), view))));
+            ASSERT_TRUE(succeeded(app().show_view(0)));
+            change.change();
+            const std::size_t listed = whole_listings_during(
+                [&] { ASSERT_TRUE(succeeded(app().show_view(view_named(app(), view)))); });
+            EXPECT_EQ(listed, change.taken_in ? 0u : 1u) << what;
+            EXPECT_EQ(app().items, *app().document.list_view_items(app().current_view(), "",
+                                                                   fixture_.clock().now))
+                << what;
+            ui::ScreenCache cache;
+            frame(cache);
+            expect_drawn_as_fresh(cache, what);
             ASSERT_TRUE(succeeded(app().show_view(0)));
             EXPECT_EQ(ids_of(app().items), fresh_ids()) << what;
         }

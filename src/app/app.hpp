@@ -10,11 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/drawn_rows.hpp"
 #include "app/hit_areas.hpp"
 #include "app/item_positions.hpp"
 #include "app/kept_listings.hpp"
 #include "app/learn_recorder.hpp"
 #include "app/mode.hpp"
+#include "app/placed_whens.hpp"
 #include "app/session_clock.hpp"
 #include "db/document.hpp"
 #include "db/document_settings.hpp"
@@ -85,6 +87,10 @@ public:
     // The positions in `items` of the item rows the main screen draws, in its
     // order (kept until the content, the minute, the view or the list moves).
     const std::vector<std::size_t>& drawn_positions();
+    // The items each group of the main screen takes, worked out with the
+    // drawn rows (drawn_rows.hpp): the drawing shows these groups. Empty for
+    // the datebook.
+    const GroupPositions& drawn_groups();
     // Makes `drawn_row` name a drawn row of the current item; when the current
     // item is drawn nowhere the first drawn row becomes current, and when no row
     // is drawn no item is current.
@@ -310,6 +316,9 @@ private:
     };
     std::optional<DrawnKey> drawn_key_;
     std::vector<std::size_t> drawn_;
+    GroupPositions drawn_groups_;
+    // Kept between computations of the groups: only changed whens are placed again.
+    PlacedWhens placed_whens_;
     std::optional<UnsearchedItems> unsearched_;
     KeptListings kept_listings_;
     ItemPositions item_positions_;

@@ -10,21 +10,50 @@
 
 namespace zq {
 
-std::vector<std::size_t> drawn_item_positions(const View& view, std::span<const Item> items,
-                                              const OffsetDateTime& now) {
+GroupPositions group_positions(const View& view, std::span<const Item> items,
+                               const OffsetDateTime& now, FilterItem::WhenPlacements* placements) {
+    GroupPositions groups(std::max<std::size_t>(view.sections.size(), 1));
+    // The groups that take items, each with its filter; one that takes every
+    // item (no sections, or a blank filter) is filled at once.
+    struct Taking {
+        std::size_t group;
+        FilterExpr filter;
+    };
+    std::vector<Taking> taking;
+    auto take_all = [&](std::size_t group) {
+        groups[group].resize(items.size());
+        std::iota(groups[group].begin(), groups[group].end(), std::size_t{0});
+    };
+    if (view.sections.empty()) take_all(0);
+    for (std::size_t s = 0; s < view.sections.size(); ++s) {
+        if (view.sections[s].collapsed) continue;
+        auto filter = parse_filter(view.sections[s].filter_expr);
+        if (!filter) continue;
+        if (std::holds_alternative<FilterExpr::MatchAll>(filter->node))
+            take_all(s);
+        else
+            taking.push_back(Taking{s, std::move(*filter)});
+    }
+    if (taking.empty()) return groups;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        const FilterItem reading = placements ? FilterItem(items[position], *placements)
+                                              : FilterItem(items[position]);
+        for (const Taking& entry : taking)
+            if (evaluate_filter(entry.filter, reading, now)) groups[entry.group].push_back(position);
+    }
+    return groups;
+}
+
+std::vector<std::size_t> drawn_item_positions(const View& view, const GroupPositions& groups,
+                                              std::size_t item_count) {
     std::vector<std::size_t> positions;
     if (view.kind == ViewKind::Datebook || view.sections.empty()) {
-        positions.resize(items.size());
+        positions.resize(item_count);
         std::iota(positions.begin(), positions.end(), std::size_t{0});
         return positions;
     }
-    for (const ViewSection& section : view.sections) {
-        if (section.collapsed) continue;
-        auto filter = parse_filter(section.filter_expr);
-        if (!filter) continue;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (evaluate_filter(*filter, FilterItem(items[i]), now)) positions.push_back(i);
-    }
+    for (const std::vector<std::size_t>& group : groups)
+        positions.insert(positions.end(), group.begin(), group.end());
     return positions;
 }
 
@@ -35,11 +64,25 @@ const std::vector<std::size_t>& App::drawn_positions() {
         std::chrono::floor<std::chrono::minutes>(now.instant()).time_since_epoch().count();
     const DrawnKey key{content_generation_, minute, view_index, items.size()};
     if (drawn_key_ != key) {
-        drawn_ = views.empty() ? std::vector<std::size_t>{}
-                               : drawn_item_positions(current_view(), items, now);
+        drawn_groups_.clear();
+        drawn_.clear();
+        if (!views.empty()) {
+            const View& view = current_view();
+            // The datebook draws every item in list order, whatever its sections.
+            if (view.kind != ViewKind::Datebook) {
+                placed_whens_.trim(items.size());
+                drawn_groups_ = group_positions(view, items, now, &placed_whens_);
+            }
+            drawn_ = drawn_item_positions(view, drawn_groups_, items.size());
+        }
         drawn_key_ = key;
     }
     return drawn_;
+}
+
+const GroupPositions& App::drawn_groups() {
+    drawn_positions();
+    return drawn_groups_;
 }
 
 void App::settle_drawn_row() {

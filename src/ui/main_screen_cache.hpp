@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/placed_whens.hpp"
 
 namespace zq::ui {
 
@@ -80,8 +79,6 @@ struct MainScreenCache {
     std::optional<DatebookKey> datebook_key;
     std::vector<DatebookLine> datebook_lines;
     std::vector<std::size_t> datebook_line_of_position;
-
-    PlacedWhens placed_whens;
 
     std::optional<std::uint64_t> prerequisites_generation;
     std::unordered_map<std::int64_t, std::int64_t> open_prerequisites;

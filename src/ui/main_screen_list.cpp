@@ -75,7 +75,7 @@ void draw_table(tui::Frame& frame, App& app, const ThemePalette& palette, MainSc
                                        app.items.size(), footers_shown};
     const bool rebuilt = cache.rows_key != key;
     if (rebuilt) {
-        build_display_rows(cache, view, app.items, footers_shown, now);
+        build_display_rows(cache, view, app.items, app.drawn_groups(), footers_shown);
         cache.rows_key = key;
     }
 

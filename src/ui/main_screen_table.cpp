@@ -106,57 +106,16 @@ std::string percent_text(const ScreenColumn& column, const Item& item, const Row
     return fmt::format("{:.2f}%", *number * 100 / total);
 }
 
-// One empty group per section (or one for the whole list), and the filter
-// that picks each one's items, read once; none for a collapsed section and for
-// one whose filter does not read, which take no items.
-std::vector<std::optional<FilterExpr>> start_groups(std::vector<RowGroup>& groups,
-                                                    const View& view) {
-    std::vector<std::optional<FilterExpr>> filters;
-    if (view.sections.empty()) {
-        groups.push_back(RowGroup{std::nullopt, {}, {}, {}});
-        filters.emplace_back(FilterExpr{});
-    }
-    for (std::size_t s = 0; s < view.sections.size(); ++s) {
-        const ViewSection& section = view.sections[s];
-        groups.push_back(RowGroup{s, {}, {}, {}});
-        std::optional<FilterExpr> filter;
-        if (!section.collapsed) {
-            if (auto parsed = parse_filter(section.filter_expr)) filter = std::move(*parsed);
-        }
-        filters.push_back(std::move(filter));
-    }
-    return filters;
-}
-
-// Fills each group's positions, footers and percent totals. The items are
-// walked once for all groups, in list order, so each item is read once however
-// many sections there are (and its when placed in the local zone only when it
-// changed since the last rebuild); sums run in item order as the footers want.
-void fill_groups(std::vector<RowGroup>& groups,
-                 const std::vector<std::optional<FilterExpr>>& filters, const View& view,
-                 std::span<const Item> items, const OffsetDateTime& now,
-                 PlacedWhens& placed_whens) {
-    // The groups that take items, each with its filter; none for one that
-    // takes every item (a blank filter, or no sections).
-    struct Taking {
-        std::uint32_t group;
-        const FilterExpr* filter;
-    };
-    std::vector<Taking> taking;
-    for (std::uint32_t g = 0; g < filters.size(); ++g) {
-        if (!filters[g]) continue;
-        if (std::holds_alternative<FilterExpr::MatchAll>(filters[g]->node)) {
-            std::vector<std::size_t>& all = groups[g].positions;
-            all.resize(items.size());
-            std::iota(all.begin(), all.end(), std::size_t{0});
-            taking.push_back(Taking{g, nullptr});
-        } else {
-            taking.push_back(Taking{g, &*filters[g]});
-        }
-    }
+// One group per section (or one for the whole list), with the items it takes,
+// and its footers and percent totals; sums run in item order as the footers
+// want.
+void fill_groups(std::vector<RowGroup>& groups, const View& view, std::span<const Item> items,
+                 const GroupPositions& taken) {
+    if (view.sections.empty()) groups.push_back(RowGroup{std::nullopt, {}, {}, {}});
+    for (std::size_t s = 0; s < view.sections.size(); ++s) groups.push_back(RowGroup{s, {}, {}, {}});
 
     // The columns whose numbers a group adds up: for its footer or for its
-    // percent cells; per group a tally of each.
+    // percent cells.
     const std::size_t column_count = view.columns.size();
     struct Counted {
         std::size_t column;
@@ -171,43 +130,24 @@ void fill_groups(std::vector<RowGroup>& groups,
             counted.push_back(Counted{c, ColumnNumbers(column), column.aggregate != Aggregate::None,
                                       column.percent_total});
     }
-    std::vector<std::vector<AggregateTally>> tallies(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        groups[g].percent_totals.assign(column_count, 0.0);
-        for (const Counted& entry : counted) tallies[g].emplace_back(view.columns[entry.column]);
-    }
-
-    // No walk is needed when every group takes all items and nothing is added up.
-    const bool filtered = std::any_of(taking.begin(), taking.end(),
-                                      [](const Taking& entry) { return entry.filter != nullptr; });
-    std::vector<std::optional<double>> numbers(counted.size());
-    for (std::size_t position = 0; (filtered || !counted.empty()) && position < items.size();
-         ++position) {
-        const Item& item = items[position];
-        const FilterItem reading(item, placed_whens);
-        bool numbers_read = false;
-        for (const auto& [g, filter] : taking) {
-            RowGroup& group = groups[g];
-            if (filter) {
-                if (!evaluate_filter(*filter, reading, now)) continue;
-                group.positions.push_back(position);
-            }
-            if (!numbers_read) {
-                for (std::size_t k = 0; k < counted.size(); ++k)
-                    numbers[k] = counted[k].numbers.of(item);
-                numbers_read = true;
-            }
-            for (std::size_t k = 0; k < counted.size(); ++k) {
-                if (!numbers[k]) continue;
-                if (counted[k].aggregate) tallies[g][k].add(*numbers[k]);
-                if (counted[k].percent) group.percent_totals[counted[k].column] += *numbers[k];
+        RowGroup& group = groups[g];
+        if (g < taken.size()) group.positions = taken[g];
+        group.percent_totals.assign(column_count, 0.0);
+        std::vector<AggregateTally> tallies;
+        for (const Counted& entry : counted) tallies.emplace_back(view.columns[entry.column]);
+        for (std::size_t k = 0; k < counted.size(); ++k) {
+            const Counted& entry = counted[k];
+            for (std::size_t position : group.positions) {
+                const std::optional<double> number = entry.numbers.of(items[position]);
+                if (!number) continue;
+                if (entry.aggregate) tallies[k].add(*number);
+                if (entry.percent) group.percent_totals[entry.column] += *number;
             }
         }
-    }
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        groups[g].footers.resize(column_count);
+        group.footers.resize(column_count);
         for (std::size_t k = 0; k < counted.size(); ++k)
-            groups[g].footers[counted[k].column] = tallies[g][k].footer_text();
+            group.footers[counted[k].column] = tallies[k].footer_text();
     }
 }
 
@@ -322,14 +262,12 @@ std::vector<std::size_t> section_rows(std::span<const Item> items, const ViewSec
 }
 
 void build_display_rows(MainScreenCache& cache, const View& view, std::span<const Item> items,
-                        bool footers_shown, const OffsetDateTime& now) {
+                        const GroupPositions& taken, bool footers_shown) {
     cache.groups.clear();
     cache.rows.clear();
     cache.first_row_of_position.assign(items.size(), kNoRow);
     cache.item_rows.clear();
-    const std::vector<std::optional<FilterExpr>> filters = start_groups(cache.groups, view);
-    cache.placed_whens.trim(items.size());
-    fill_groups(cache.groups, filters, view, items, now, cache.placed_whens);
+    fill_groups(cache.groups, view, items, taken);
 
     auto add_rows = [&](std::uint32_t group_index) {
         const RowGroup& group = cache.groups[group_index];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "app/drawn_rows.hpp"
 #include "model/view/view.hpp"
 #include "tui/text.hpp"
 #include "ui/main_screen_cache.hpp"
@@ -65,9 +66,9 @@ std::vector<std::size_t> section_rows(std::span<const Item> items, const ViewSec
                                       const OffsetDateTime& now);
 
 // Rebuilds groups, display rows and the first row of each item position for
-// the view over its listed items: each section's filter is read once and the
-// items are walked once for all sections and footers.
+// the view over its listed items, each group taking the items of `taken`
+// (`group_positions`, as the App works them out for its drawn rows).
 void build_display_rows(MainScreenCache& cache, const View& view, std::span<const Item> items,
-                        bool footers_shown, const OffsetDateTime& now);
+                        const GroupPositions& taken, bool footers_shown);
 
 }  // namespace zq::ui

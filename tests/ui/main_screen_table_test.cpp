@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "app/placed_whens.hpp"
 #include "model/view/aggregate_footer.hpp"
 #include "model/view/cell.hpp"
 #include "model/view/test_items.hpp"
@@ -213,9 +214,10 @@ void expect_same_rows(const MainScreenCache& built, const MainScreenCache& plain
     EXPECT_EQ(built.first_row_of_position, plain.first_row_of_position) << context;
 }
 
-// Groups, footers, percent totals and rows built in one walk over the items
-// equal the plain per-section build, over random lists and random views,
-// rebuilt after random changes to the items.
+// Groups (worked out in one walk over the items, whens placed once per
+// change), footers, percent totals and rows equal the plain per-section
+// build, over random lists and random views, rebuilt after random changes to
+// the items.
 TEST(DisplayRows, OneWalkEqualsAPassPerSection) {
     std::mt19937 random(20261226);
     auto pick = [&](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
@@ -272,8 +274,11 @@ TEST(DisplayRows, OneWalkEqualsAPassPerSection) {
         const std::string context = "round " + std::to_string(round);
 
         MainScreenCache cache;
+        // Kept across the changes, as the App keeps it.
+        PlacedWhens placed_whens;
         for (int change = 0; change < 3; ++change) {
-            build_display_rows(cache, view, items, footers_shown, now);
+            build_display_rows(cache, view, items,
+                               group_positions(view, items, now, &placed_whens), footers_shown);
             expect_same_rows(cache, plain_display_rows(view, items, footers_shown, now),
                              context + " change " + std::to_string(change));
             for (int k = 0; k < 1 + pick(5) && !items.empty(); ++k)

@@ -10,10 +10,10 @@
 #include "model/records.hpp"
 #include "util/local_time.hpp"
 
-namespace zq::ui {
+namespace zq {
 
 // Each item's when placed in the local zone, kept by item id with the text it
-// was placed from: the section filters of a rebuild place only the whens that
+// was placed from: the section filters of a new reading place only the whens that
 // changed since the last one (placing one reads the zone rules, which costs
 // more than the rest of a section test).
 class PlacedWhens final : public FilterItem::WhenPlacements {
@@ -32,4 +32,4 @@ private:
     static inline const std::optional<OffsetDateTime> kUndated{};
 };
 
-}  // namespace zq::ui
+}  // namespace zq

@@ -1,6 +1,6 @@
-#include "ui/placed_whens.hpp"
+#include "app/placed_whens.hpp"
 
-namespace zq::ui {
+namespace zq {
 
 namespace {
 
@@ -24,4 +24,4 @@ void PlacedWhens::trim(std::size_t item_count) {
     if (by_id_.size() > kPlacementsPerItem * item_count + kSparePlacements) by_id_.clear();
 }
 
-}  // namespace zq::ui
+}  // namespace zq

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -77,7 +78,8 @@ private:
     std::string path_;
     std::optional<std::pair<dev_t, ino_t>> identity_;
     PartedReading limits_;
-    std::vector<std::optional<sql::Connection>> connections_;
+    // A deque, so that opening one more keeps those handed out where they are.
+    std::deque<std::optional<sql::Connection>> connections_;
 };
 
 // The device and inode of the file at `path`, links followed; none when it

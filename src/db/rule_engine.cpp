@@ -12,6 +12,7 @@
 #include "db/json_id_array.hpp"
 #include "db/rule_action.hpp"
 #include "db/rule_export.hpp"
+#include "db/rule_item_pick.hpp"
 #include "db/rule_item_state.hpp"
 #include "db/rule_rows.hpp"
 #include "db/rule_run_transaction.hpp"
@@ -98,12 +99,14 @@ bool contains(const std::vector<std::int64_t>& ids, std::int64_t id) {
 }
 
 // One enabled rule as the engine keeps it for a whole call: its condition is
-// parsed the first time an item needs it and kept (a parse error too, which
-// then fails every item that reaches it, as the stored text would).
+// parsed once, when the engine is loaded, and kept (a parse error too, which
+// then fails every item that reaches it, as the stored text would). Nothing
+// changes a rule after loading, so the tests of many items can read the rules
+// from several threads at once.
 struct EngineRule {
     CategoryRule rule;
     bool has_condition = false;
-    std::optional<Result<FilterExpr>> condition;
+    std::optional<Result<FilterExpr>> condition;  // set when `has_condition`
 };
 
 // The enabled rules of the document and the work of bringing items to a fixed
@@ -121,7 +124,10 @@ public:
         engine_rules.reserve(rules.size());
         for (auto& rule : rules) {
             const bool has_condition = !trim(rule.condition_expr).empty();
-            engine_rules.push_back(EngineRule{std::move(rule), has_condition, std::nullopt});
+            std::optional<Result<FilterExpr>> condition;
+            if (has_condition) condition.emplace(parse_filter(rule.condition_expr));
+            engine_rules.push_back(
+                EngineRule{std::move(rule), has_condition, std::move(condition)});
         }
         return RuleEngine(document, now, std::move(engine_rules));
     }
@@ -169,11 +175,12 @@ public:
     // one, and it has no conflict row to delete (or no item has the id). Such a
     // run ends after its first pass, so it can be left out. False also when a
     // condition does not parse: the run itself reports that at its own point.
-    bool run_changes_nothing(const RuleItemState& state, bool runs_forgotten) {
+    // It only reads the engine, so several threads may test items at once.
+    bool run_changes_nothing(const RuleItemState& state, bool runs_forgotten) const {
         if (runs_forgotten && !state.run_rule_ids.empty()) return false;
         if (!state.item) return true;
         const Item& item = *state.item;
-        for (auto& rule : rules_) {
+        for (const auto& rule : rules_) {
             if (!rule.has_condition) continue;
             Result<const FilterExpr*> condition = condition_of(rule);
             if (!condition.ok()) return false;
@@ -231,8 +238,7 @@ private:
         return success();
     }
 
-    Result<const FilterExpr*> condition_of(EngineRule& rule) {
-        if (!rule.condition) rule.condition.emplace(parse_filter(rule.rule.condition_expr));
+    static Result<const FilterExpr*> condition_of(const EngineRule& rule) {
         if (!rule.condition->ok()) return rule.condition->error();
         return &rule.condition->value();
     }
@@ -546,19 +552,23 @@ Status Document::apply_rules_to_all() { return apply_rules_to_all(local_now()); 
 // is run on its own in the same order, reading afresh. When the bulk read
 // fails, every item is run on its own, which meets the same error in its place.
 // The states are walked one item at a time, in id order (the order of the ids
-// read otherwise), before any run, so no item's state is kept past its own test.
+// read otherwise), before any run, so no item's state is kept past its own test;
+// with many items the walk is split by id over threads, which picks the same ids.
 Status Document::apply_rules_to_all(const OffsetDateTime& now) {
     ZQ_TRY(bool any_live,
            query_flag(connection_, "SELECT EXISTS(SELECT 1 FROM items WHERE discarded=0)"));
     if (!any_live) return success();
     ZQ_TRY(RuleEngine engine, RuleEngine::load(*this, now));
+    // The walk may test items on several threads; the test only reads the engine.
+    const RuleEngine& tester = engine;
+    Result<std::vector<std::int64_t>> picked =
+        pick_live_rule_items(connection_, readers_, [&tester](const RuleItemState& state) {
+            return !tester.run_changes_nothing(state, false);
+        });
     std::vector<std::int64_t> changing;
-    const bool states_read =
-        each_live_rule_item_state(connection_, [&](std::int64_t id, const RuleItemState& state) {
-            if (!engine.run_changes_nothing(state, false)) changing.push_back(id);
-            return success();
-        }).ok();
-    if (!states_read) {
+    if (picked.ok()) {
+        changing = std::move(picked).value();
+    } else {
         ZQ_TRY(changing, query_ids(connection_, "SELECT id FROM items WHERE discarded=0"));
     }
     RuleRunTransaction transaction(connection_, kRunsPerCommit);

@@ -136,20 +136,23 @@ Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
 
 namespace {
 
-// The queries of the walk over live items, each in item order.
+// The queries of the walk over the live items of one id range (?1 to ?2),
+// each in item order.
 constexpr const char* kLiveItemsInOrder =
     "SELECT id,text,note,priority,when_at,done_at,alarm_at,numeric_value,created_at,updated_at,"
-    "discarded,recurrence FROM items WHERE discarded=0 ORDER BY id";
+    "discarded,recurrence FROM items WHERE discarded=0 AND id BETWEEN ?1 AND ?2 ORDER BY id";
 constexpr const char* kAssignmentsInOrder =
     "SELECT item_id,category_id,assignment='excluded',assignment='conditional' FROM "
-    "item_categories ORDER BY item_id";
+    "item_categories WHERE item_id BETWEEN ?1 AND ?2 ORDER BY item_id";
 constexpr const char* kValuesInOrder =
     "SELECT v.category_id,c.name,c.kind,v.numeric_value,v.date_value,v.assignment,v.item_id "
-    "FROM item_values v JOIN categories c ON c.id=v.category_id ORDER BY v.item_id";
+    "FROM item_values v JOIN categories c ON c.id=v.category_id WHERE v.item_id BETWEEN ?1 AND "
+    "?2 ORDER BY v.item_id";
 constexpr const char* kRunsInOrder =
     "SELECT item_id,rule_id FROM rule_action_runs WHERE rule_id IN (SELECT id FROM "
-    "category_rules) ORDER BY item_id";
-constexpr const char* kConflictsInOrder = "SELECT item_id FROM rule_conflicts ORDER BY item_id";
+    "category_rules) AND item_id BETWEEN ?1 AND ?2 ORDER BY item_id";
+constexpr const char* kConflictsInOrder =
+    "SELECT item_id FROM rule_conflicts WHERE item_id BETWEEN ?1 AND ?2 ORDER BY item_id";
 
 // `read_item_value_row` into a value read before, keeping its storage.
 Status read_item_value_row_into(const sql::Statement& row, ItemValue& value) {
@@ -167,8 +170,9 @@ Status read_item_value_row_into(const sql::Statement& row, ItemValue& value) {
 class ItemOrderedRows {
 public:
     static Result<ItemOrderedRows> open(sql::Connection& connection, const char* sql,
-                                        int item_column) {
+                                        const IdRange& ids, int item_column) {
         ZQ_TRY(auto statement, connection.prepare(sql));
+        statement.bind_all(ids.first_id, ids.last_id);
         ItemOrderedRows rows(std::move(statement), item_column);
         ZQ_TRY_STATUS(rows.advance());
         return rows;
@@ -204,12 +208,18 @@ private:
 }  // namespace
 
 Status each_live_rule_item_state(sql::Connection& connection, const RuleItemVisit& visit) {
+    return each_live_rule_item_state(connection, kEveryItemId, visit);
+}
+
+Status each_live_rule_item_state(sql::Connection& connection, const IdRange& ids,
+                                 const RuleItemVisit& visit) {
     ZQ_TRY(CategoryTable categories, read_category_table(connection));
     ZQ_TRY(auto items, connection.prepare(kLiveItemsInOrder));
-    ZQ_TRY(auto assignments, ItemOrderedRows::open(connection, kAssignmentsInOrder, 0));
-    ZQ_TRY(auto values, ItemOrderedRows::open(connection, kValuesInOrder, 6));
-    ZQ_TRY(auto runs, ItemOrderedRows::open(connection, kRunsInOrder, 0));
-    ZQ_TRY(auto conflicts, ItemOrderedRows::open(connection, kConflictsInOrder, 0));
+    items.bind_all(ids.first_id, ids.last_id);
+    ZQ_TRY(auto assignments, ItemOrderedRows::open(connection, kAssignmentsInOrder, ids, 0));
+    ZQ_TRY(auto values, ItemOrderedRows::open(connection, kValuesInOrder, ids, 6));
+    ZQ_TRY(auto runs, ItemOrderedRows::open(connection, kRunsInOrder, ids, 0));
+    ZQ_TRY(auto conflicts, ItemOrderedRows::open(connection, kConflictsInOrder, ids, 0));
 
     RuleItemState state;
     Item& item = state.item.emplace();

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "db/reader_pool.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
 #include "util/error.hpp"
@@ -39,5 +41,15 @@ Result<RuleItemStates> load_rule_item_states(sql::Connection& connection,
 // call. A failing read or visit ends the walk with its error.
 using RuleItemVisit = std::function<Status(std::int64_t item_id, const RuleItemState& state)>;
 Status each_live_rule_item_state(sql::Connection& connection, const RuleItemVisit& visit);
+
+// The same walk over the live items whose ids lie in `ids` alone: walking
+// consecutive ranges one after the other visits what the walk over every item
+// visits, in the same order. The category table is read by each walk.
+Status each_live_rule_item_state(sql::Connection& connection, const IdRange& ids,
+                                 const RuleItemVisit& visit);
+
+// Every id an item can have.
+inline constexpr IdRange kEveryItemId{std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max()};
 
 }  // namespace zq

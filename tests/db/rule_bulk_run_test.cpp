@@ -326,13 +326,27 @@ protected:
         EXPECT_EQ(bulk.file("out.csv"), single.file("out.csv"));
     }
 
-    void compare_runs_over_all_items(Trouble trouble) {
+    // With `parted`, the bulk run's walk is split over that many parts at most.
+    // With `unreadable`, the last live item's note does not read, so the walk
+    // over states fails (as does that item's run).
+    void compare_runs_over_all_items(Trouble trouble, std::size_t parted = 0,
+                                     bool unreadable = false) {
         const unsigned seed = GetParam();
         TempDir dir;
         GeneratedDocument bulk(dir.path() / "bulk", seed, trouble);
         GeneratedDocument single(dir.path() / "single", seed, trouble);
         prepare(bulk, seed, now);
         prepare(single, seed, now);
+        if (parted != 0) {
+            bulk.doc().readers().set_limits({.most_parts = parted, .fewest_rows_per_part = 1});
+        }
+        if (unreadable) {
+            for (GeneratedDocument* document : {&bulk, &single}) {
+                document->exec(
+                    "UPDATE items SET note=CAST('blob' AS BLOB) WHERE id=(SELECT "
+                    "MAX(id) FROM items WHERE discarded=0)");
+            }
+        }
         expect_same(bulk, single);
 
         // Twice: the second run finds most items settled.
@@ -347,7 +361,7 @@ protected:
                 }
             }
             EXPECT_EQ(bulk_outcome, single_outcome) << "round " << round;
-            if (trouble == Trouble::None) {
+            if (trouble == Trouble::None && !unreadable) {
                 EXPECT_EQ(bulk_outcome, "ok");
             } else {
                 EXPECT_NE(bulk_outcome, "ok");
@@ -397,6 +411,24 @@ TEST_P(BulkRuleRun, FailsAtTheSameItemWithTheSameWritesWhenAnActionFails) {
 
 TEST_P(BulkRuleRun, FailsAtTheSameItemWhenAConditionDoesNotParse) {
     compare_runs_over_all_items(Trouble::UnparsableFilter);
+}
+
+// Split over parts, the walk picks the items the one walk picks, so the runs
+// and every write are the same.
+TEST_P(BulkRuleRun, MatchesRunningItemByItemWithTheWalkSplit) {
+    for (Trouble trouble : {Trouble::None, Trouble::FailingAction, Trouble::UnparsableFilter}) {
+        SCOPED_TRACE(::testing::Message() << "trouble " << static_cast<int>(trouble));
+        compare_runs_over_all_items(trouble, 2 + GetParam() % 4);
+    }
+}
+
+// A walk that fails, split or not, leaves every item to be run: the items
+// before the one that does not read are run as they would be one by one.
+TEST_P(BulkRuleRun, RunsEveryItemWhenTheWalkFails) {
+    for (std::size_t parted : {0u, 3u}) {
+        SCOPED_TRACE(::testing::Message() << "parts " << parted);
+        compare_runs_over_all_items(Trouble::None, parted, true);
+    }
 }
 
 // The walk over live items reads, item by item, the states the read of chosen

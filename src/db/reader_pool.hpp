@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ private:
     std::string path_;
     std::optional<std::pair<dev_t, ino_t>> identity_;
     PartedReading limits_;
-    std::vector<std::optional<sql::Connection>> connections_;
+    std::vector<std::unique_ptr<sql::Connection>> connections_;
 };
 
 // The device and inode of the file at `path`, links followed; none when it

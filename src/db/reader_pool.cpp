@@ -26,13 +26,14 @@ Result<std::int64_t> data_version(sql::Connection& connection) {
 
 // One part's read inside its own read transaction.
 Status read_part(sql::Connection& connection, std::size_t part, const IdRange& ids,
-                 const ReaderPool::PartRead& read) {
+                 const ReaderPool::PartRead& read, const ReaderPool::AfterPartRead& after) {
     ZQ_TRY_STATUS(connection.execute("BEGIN"));
     // On a thread of its own an exception would end the program: a part that
     // throws (out of memory) fails, and the main connection reads.
     Status status = success();
     try {
         status = read(part, ids, connection);
+        if (after) after(part);
     } catch (const std::exception& exception) {
         status = Error(exception.what());
     }
@@ -123,14 +124,16 @@ bool ReaderPool::read_in_parts(sql::Connection& main, const std::vector<IdRange>
         // The last part runs on this thread.
         for (std::size_t part = 0; part + 1 < ranges.size(); ++part) {
             threads.emplace_back([&, part] {
-                results[part] = read_part(*connections[part], part, ranges[part], read);
+                results[part] =
+                    read_part(*connections[part], part, ranges[part], read, after_part_read_);
             });
         }
     } catch (const std::exception&) {
         started = false;  // no thread to be had: the parts begun still end
     }
     const std::size_t last = ranges.size() - 1;
-    if (started) results[last] = read_part(*connections[last], last, ranges[last], read);
+    if (started)
+        results[last] = read_part(*connections[last], last, ranges[last], read, after_part_read_);
     for (std::thread& thread : threads) thread.join();
     if (!started) return false;
     for (const Status& result : results) {

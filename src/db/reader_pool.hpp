@@ -57,6 +57,12 @@ public:
     void set_limits(PartedReading limits) { limits_ = limits; }
     const PartedReading& limits() const { return limits_; }
 
+    // Called on each part's thread once its read is done, before its
+    // transaction ends: lets a test write through another connection while
+    // the parts still read.
+    using AfterPartRead = std::function<void(std::size_t part)>;
+    void set_after_part_read(AfterPartRead after) { after_part_read_ = std::move(after); }
+
     // The id ranges a read of the items with ids from `smallest` to `largest`
     // splits into: none when it is not worth splitting (too few ids), else
     // two or more consecutive ranges covering them, in id order.
@@ -78,6 +84,7 @@ private:
     std::string path_;
     std::optional<std::pair<dev_t, ino_t>> identity_;
     PartedReading limits_;
+    AfterPartRead after_part_read_;
     std::vector<std::unique_ptr<sql::Connection>> connections_;
 };
 

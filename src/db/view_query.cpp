@@ -66,13 +66,18 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
     return format_rfc3339(bound);
 }
 
-ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
-                                            std::optional<std::string> only_ids) {
+namespace {
+
+ViewItemStatement build_statement(const View& view, std::string_view search, SysTime now,
+                                  std::optional<std::string> only_ids, bool id_range) {
     ViewItemStatement statement;
     std::string& sql = statement.sql;
     sql =
         "SELECT DISTINCT i.id,i.text,i.note,i.priority,i.when_at,i.done_at,i.alarm_at,"
-        "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence FROM items i";
+        "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence";
+    // The item's id decides every other column, so DISTINCT keeps the same rows.
+    if (id_range) sql += ",i.sort_order";
+    sql += " FROM items i";
     const bool open_only = view.kind != ViewKind::Done && !view.show_done;
     // A category view of open items lists in an order that ties nothing (see
     // below), so its items are those with an assignment to the category: the
@@ -147,6 +152,7 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
         sql += " AND i.id IN (SELECT value FROM json_each(?))";
         statement.parameters.push_back(std::move(*only_ids));
     }
+    if (id_range) sql += " AND i.id BETWEEN ? AND ?";
     const std::string_view order = order_clause(view.sort_key);
     sql += order;
     // The done index gave rows of equal sort keys in id order; the category's
@@ -154,6 +160,18 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
     // keeps the order the rows had.
     if (open_only && narrowed_elsewhere && !order.ends_with(",i.id")) sql += ",i.id";
     return statement;
+}
+
+}  // namespace
+
+ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
+                                            std::optional<std::string> only_ids) {
+    return build_statement(view, search, now, std::move(only_ids), false);
+}
+
+ViewItemStatement build_view_item_part_statement(const View& view, std::string_view search,
+                                                 SysTime now) {
+    return build_statement(view, search, now, std::nullopt, true);
 }
 
 Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,

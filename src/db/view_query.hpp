@@ -41,6 +41,15 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
 ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
                                             std::optional<std::string> only_ids = std::nullopt);
 
+// The same statement for a listing read in parts by id: `sort_order` follows
+// the item columns, and the rows are narrowed to the ids from its last
+// parameter but one to its last, which the caller binds as integers.
+ViewItemStatement build_view_item_part_statement(const View& view, std::string_view search,
+                                                 SysTime now);
+
+// The column of `sort_order` in a part's statement.
+inline constexpr int kPartSortOrderColumn = 12;
+
 // The statement prepared with its parameters bound. Its text depends on the
 // view, so it is kept out of the connection's statement cache.
 Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,

@@ -1,0 +1,189 @@
+#include "db/parted_listing.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "db/item_batch_completion.hpp"
+#include "db/view_query.hpp"
+#include "filter/filter_eval.hpp"
+
+namespace zq {
+
+namespace {
+
+// A part reserves room for every id of its range from this many on; fewer
+// grow as they come, as the one-connection listing does.
+constexpr std::int64_t kFewestIdsReserved = 4096;
+constexpr std::int64_t kMostIdsReserved = std::int64_t{1} << 22;
+
+// The orders whose keys are compared here; each ends with the item's id.
+enum class PartedOrder {
+    Manual,    // sort_order, id
+    When,      // when_at IS NULL, when_at, priority, sort_order, id
+    Priority,  // priority, when_at IS NULL, when_at, id
+};
+
+std::optional<PartedOrder> parted_order(const View& view) {
+    if (view.sort_key == "when") return PartedOrder::When;
+    if (view.sort_key == "priority") return PartedOrder::Priority;
+    if (view.sort_key == "done" || view.sort_key == "updated") return std::nullopt;
+    return PartedOrder::Manual;
+}
+
+// One part's rows, in the view's order, with the manual position of each.
+struct Part {
+    std::vector<Item> items;
+    std::vector<std::int64_t> sort_orders;
+};
+
+// A when date as an ORDER BY of "when_at IS NULL, when_at" with the BINARY
+// collation has it: dates first, by their bytes (std::string compares bytes
+// as unsigned, as memcmp does), then the missing ones.
+int compare_when(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (a.has_value() != b.has_value()) return a.has_value() ? -1 : 1;
+    if (!a) return 0;
+    return a->compare(*b);
+}
+
+template <typename T>
+int compare_values(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// True when the view lists row `i` of `a` before row `j` of `b`.
+bool lists_before(PartedOrder order, const Part& a, std::size_t i, const Part& b, std::size_t j) {
+    const Item& first = a.items[i];
+    const Item& second = b.items[j];
+    int place = 0;
+    switch (order) {
+        case PartedOrder::Manual:
+            place = compare_values(a.sort_orders[i], b.sort_orders[j]);
+            break;
+        case PartedOrder::When:
+            place = compare_when(first.when, second.when);
+            if (place == 0) place = compare_values(first.priority, second.priority);
+            if (place == 0) place = compare_values(a.sort_orders[i], b.sort_orders[j]);
+            break;
+        case PartedOrder::Priority:
+            place = compare_values(first.priority, second.priority);
+            if (place == 0) place = compare_when(first.when, second.when);
+            break;
+    }
+    if (place == 0) place = compare_values(first.id, second.id);
+    return place < 0;
+}
+
+// Reads the rows of one part, completes and filters them. A row whose order
+// keys are not of the types compared here fails the part.
+Status read_part(sql::Connection& connection, const ViewItemStatement& statement_text,
+                 const IdRange& ids, const FilterExpr* filter, const OffsetDateTime& now,
+                 Part& part) {
+    std::int64_t span = 0;
+    if (!__builtin_sub_overflow(ids.last_id, ids.first_id, &span) &&
+        span + 1 >= kFewestIdsReserved) {
+        const auto room = static_cast<std::size_t>(std::min(span + 1, kMostIdsReserved));
+        part.items.reserve(room);
+        part.sort_orders.reserve(room);
+    }
+    {
+        ZQ_TRY(auto statement, prepare_view_item_statement(connection, statement_text));
+        const int bound = static_cast<int>(statement_text.parameters.size());
+        statement.bind(bound + 1, ids.first_id);
+        statement.bind(bound + 2, ids.last_id);
+        sqlite3_stmt* handle = statement.handle();
+        for (;;) {
+            ZQ_TRY(bool has_row, statement.step());
+            if (!has_row) break;
+            // Columns 3 and 4: priority and when_at.
+            const int when_type = sqlite3_column_type(handle, 4);
+            if (sqlite3_column_type(handle, 3) != SQLITE_INTEGER ||
+                sqlite3_column_type(handle, kPartSortOrderColumn) != SQLITE_INTEGER ||
+                (when_type != SQLITE_TEXT && when_type != SQLITE_NULL)) {
+                return Error("an item's order is not one compared in memory");
+            }
+            ZQ_TRY_STATUS(read_view_item_row_into(statement, part.items.emplace_back()));
+            part.sort_orders.push_back(sqlite3_column_int64(handle, kPartSortOrderColumn));
+        }
+    }
+    ZQ_TRY_STATUS(complete_items(connection, part.items, ids));
+    if (filter) {
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < part.items.size(); ++index) {
+            if (!evaluate_filter(*filter, part.items[index], now)) continue;
+            if (kept != index) {
+                part.items[kept] = std::move(part.items[index]);
+                part.sort_orders[kept] = part.sort_orders[index];
+            }
+            ++kept;
+        }
+        part.items.resize(kept);
+        part.sort_orders.resize(kept);
+    }
+    return success();
+}
+
+// The parts merged into one listing, built once in its final place; each
+// part's memory is handed back as soon as its last item is taken.
+std::vector<Item> merge_parts(PartedOrder order, std::vector<Part>& parts) {
+    std::size_t total = 0;
+    for (const Part& part : parts) total += part.items.size();
+    std::vector<Item> listed;
+    listed.reserve(total);
+    std::vector<std::size_t> next(parts.size(), 0);
+    for (;;) {
+        std::size_t best = parts.size();
+        for (std::size_t index = 0; index < parts.size(); ++index) {
+            if (next[index] == parts[index].items.size()) continue;
+            if (best == parts.size() ||
+                lists_before(order, parts[index], next[index], parts[best], next[best])) {
+                best = index;
+            }
+        }
+        if (best == parts.size()) break;
+        Part& taken = parts[best];
+        listed.push_back(std::move(taken.items[next[best]]));
+        if (++next[best] == taken.items.size()) {
+            std::vector<Item>().swap(taken.items);
+            std::vector<std::int64_t>().swap(taken.sort_orders);
+            next[best] = 0;
+        }
+    }
+    return listed;
+}
+
+}  // namespace
+
+bool listing_can_be_read_in_parts(const View& view, const ViewItemStatement& whole) {
+    return parted_order(view).has_value() && whole.sql.ends_with(",i.id");
+}
+
+std::optional<std::vector<Item>> read_listing_in_parts(sql::Connection& main, ReaderPool& readers,
+                                                       const View& view, std::string_view search,
+                                                       const OffsetDateTime& now,
+                                                       const FilterExpr* filter) {
+    const std::optional<PartedOrder> order = parted_order(view);
+    if (!order) return std::nullopt;
+    std::vector<IdRange> ranges;
+    {
+        auto statement = main.prepare("SELECT min(id),max(id) FROM items");
+        if (!statement || !statement->step_row().ok() || statement->is_null(0)) return std::nullopt;
+        auto smallest = statement->column_int64(0);
+        auto largest = statement->column_int64(1);
+        if (!smallest || !largest) return std::nullopt;
+        ranges = readers.split(*smallest, *largest);
+    }
+    if (ranges.empty()) return std::nullopt;
+    const ViewItemStatement statement = build_view_item_part_statement(view, search, now.instant());
+    std::vector<Part> parts(ranges.size());
+    const bool read = readers.read_in_parts(
+        main, ranges, [&](std::size_t index, const IdRange& ids, sql::Connection& connection) {
+            return read_part(connection, statement, ids, filter, now, parts[index]);
+        });
+    if (!read) return std::nullopt;
+    return merge_parts(*order, parts);
+}
+
+}  // namespace zq

@@ -78,7 +78,7 @@ bool lists_before(PartedOrder order, const Part& a, std::size_t i, const Part& b
 
 // Reads the rows of one part, completes and filters them. A row whose order
 // keys are not of the types compared here fails the part.
-Status read_part(sql::Connection& connection, const ViewItemStatement& statement_text,
+Status read_part(sql::Connection& connection, const View& view, std::string_view search,
                  const IdRange& ids, const FilterExpr* filter, const OffsetDateTime& now,
                  Part& part) {
     std::int64_t span = 0;
@@ -89,10 +89,9 @@ Status read_part(sql::Connection& connection, const ViewItemStatement& statement
         part.sort_orders.reserve(room);
     }
     {
-        ZQ_TRY(auto statement, prepare_view_item_statement(connection, statement_text));
-        const int bound = static_cast<int>(statement_text.parameters.size());
-        statement.bind(bound + 1, ids.first_id);
-        statement.bind(bound + 2, ids.last_id);
+        ZQ_TRY(auto statement,
+               prepare_view_item_statement(
+                   connection, build_view_item_part_statement(view, search, now.instant(), ids)));
         sqlite3_stmt* handle = statement.handle();
         for (;;) {
             ZQ_TRY(bool has_row, statement.step());
@@ -176,11 +175,10 @@ std::optional<std::vector<Item>> read_listing_in_parts(sql::Connection& main, Re
         ranges = readers.split(*smallest, *largest);
     }
     if (ranges.empty()) return std::nullopt;
-    const ViewItemStatement statement = build_view_item_part_statement(view, search, now.instant());
     std::vector<Part> parts(ranges.size());
     const bool read = readers.read_in_parts(
         main, ranges, [&](std::size_t index, const IdRange& ids, sql::Connection& connection) {
-            return read_part(connection, statement, ids, filter, now, parts[index]);
+            return read_part(connection, view, search, ids, filter, now, parts[index]);
         });
     if (!read) return std::nullopt;
     return merge_parts(*order, parts);

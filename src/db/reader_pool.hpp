@@ -21,7 +21,7 @@ namespace zq {
 // thread would cost more than it saves.
 struct PartedReading {
     std::size_t most_parts = 0;  // 0: one part a core, at most eight
-    std::int64_t fewest_rows_per_part = 65'536;
+    std::int64_t fewest_rows_per_part = 8'192;
 };
 
 // One part of a read split by item id: the ids from `first_id` to `last_id`,

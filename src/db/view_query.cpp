@@ -68,15 +68,20 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
 
 namespace {
 
+// With `range`, its bounds go into the text as numbers (they are integers of
+// this program's own), since the assignments' subqueries, which come before
+// the other parameters, are narrowed by them too.
 ViewItemStatement build_statement(const View& view, std::string_view search, SysTime now,
-                                  std::optional<std::string> only_ids, bool id_range) {
+                                  std::optional<std::string> only_ids, const IdRange* range) {
+    const std::string between =
+        range ? fmt::format(" BETWEEN {} AND {}", range->first_id, range->last_id) : "";
     ViewItemStatement statement;
     std::string& sql = statement.sql;
     sql =
         "SELECT DISTINCT i.id,i.text,i.note,i.priority,i.when_at,i.done_at,i.alarm_at,"
         "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence";
     // The item's id decides every other column, so DISTINCT keeps the same rows.
-    if (id_range) sql += ",i.sort_order";
+    if (range) sql += ",i.sort_order";
     sql += " FROM items i";
     const bool open_only = view.kind != ViewKind::Done && !view.show_done;
     // A category view of open items lists in an order that ties nothing (see
@@ -87,6 +92,7 @@ ViewItemStatement build_statement(const View& view, std::string_view search, Sys
     const bool category_join = view.kind == ViewKind::Category && !open_only;
     if (category_join) {
         sql += " JOIN item_categories ic ON ic.item_id=i.id AND ic.assignment<>'excluded'";
+        if (range) sql += " AND ic.item_id" + between;
     }
     sql += view.kind == ViewKind::Trash ? " WHERE i.discarded=1" : " WHERE i.discarded=0";
     switch (view.kind) {
@@ -99,7 +105,10 @@ ViewItemStatement build_statement(const View& view, std::string_view search, Sys
                 "WITH RECURSIVE descendants(id) AS (SELECT id FROM "
                 "categories WHERE name=? UNION SELECT c.id FROM categories c JOIN descendants d "
                 "ON c.parent_id=d.id) SELECT id FROM descendants)";
-            if (!category_join) sql += ")";
+            if (!category_join) {
+                if (range) sql += " AND ic.item_id" + between;
+                sql += ")";
+            }
             // A whole listing of open items reads the category's exclusions
             // once, where the correlated form looks them up for every item; an
             // item id is never NULL, so the rows are the same. A narrowed
@@ -108,7 +117,8 @@ ViewItemStatement build_statement(const View& view, std::string_view search, Sys
             sql += !category_join && !only_ids
                        ? " AND i.id NOT IN (SELECT ex.item_id FROM item_categories ex JOIN "
                          "categories ec ON ec.id=ex.category_id WHERE ex.assignment='excluded' "
-                         "AND ec.name=?)"
+                         "AND ec.name=?" +
+                             (range ? " AND ex.item_id" + between : std::string()) + ")"
                        : " AND NOT EXISTS(SELECT 1 FROM "
                          "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
                          "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?)";
@@ -152,7 +162,7 @@ ViewItemStatement build_statement(const View& view, std::string_view search, Sys
         sql += " AND i.id IN (SELECT value FROM json_each(?))";
         statement.parameters.push_back(std::move(*only_ids));
     }
-    if (id_range) sql += " AND i.id BETWEEN ? AND ?";
+    if (range) sql += " AND i.id" + between;
     const std::string_view order = order_clause(view.sort_key);
     sql += order;
     // The done index gave rows of equal sort keys in id order; the category's
@@ -166,12 +176,12 @@ ViewItemStatement build_statement(const View& view, std::string_view search, Sys
 
 ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
                                             std::optional<std::string> only_ids) {
-    return build_statement(view, search, now, std::move(only_ids), false);
+    return build_statement(view, search, now, std::move(only_ids), nullptr);
 }
 
 ViewItemStatement build_view_item_part_statement(const View& view, std::string_view search,
-                                                 SysTime now) {
-    return build_statement(view, search, now, std::nullopt, true);
+                                                 SysTime now, const IdRange& ids) {
+    return build_statement(view, search, now, std::nullopt, &ids);
 }
 
 Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,

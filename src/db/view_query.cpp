@@ -96,8 +96,15 @@ ViewItemStatement build_statement(const View& view, std::string_view search, Sys
     }
     sql += view.kind == ViewKind::Trash ? " WHERE i.discarded=1" : " WHERE i.discarded=0";
     switch (view.kind) {
-        case ViewKind::Category:
+        case ViewKind::Category: {
+            // A part of a listing read by id looks up the assignments of the
+            // items of its range: reading the category's assignments whole
+            // would cost every part as much as the whole listing.
+            const bool look_up = range && !category_join;
             sql += category_join ? " AND ic.category_id IN ("
+                   : look_up     ? " AND EXISTS(SELECT 1 FROM item_categories ic WHERE "
+                                   "ic.item_id=i.id AND ic.assignment<>'excluded' AND "
+                                   "ic.category_id IN ("
                                  : " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
                                    "ic.assignment<>'excluded' AND ic.category_id IN (";
             // UNION, not UNION ALL: a loop in the parent chain must end.
@@ -105,26 +112,23 @@ ViewItemStatement build_statement(const View& view, std::string_view search, Sys
                 "WITH RECURSIVE descendants(id) AS (SELECT id FROM "
                 "categories WHERE name=? UNION SELECT c.id FROM categories c JOIN descendants d "
                 "ON c.parent_id=d.id) SELECT id FROM descendants)";
-            if (!category_join) {
-                if (range) sql += " AND ic.item_id" + between;
-                sql += ")";
-            }
+            if (!category_join) sql += ")";
             // A whole listing of open items reads the category's exclusions
             // once, where the correlated form looks them up for every item; an
             // item id is never NULL, so the rows are the same. A narrowed
             // listing keeps the look-ups of its few items, and the join keeps
             // the plan that gives its ties their order.
-            sql += !category_join && !only_ids
+            sql += !category_join && !only_ids && !look_up
                        ? " AND i.id NOT IN (SELECT ex.item_id FROM item_categories ex JOIN "
                          "categories ec ON ec.id=ex.category_id WHERE ex.assignment='excluded' "
-                         "AND ec.name=?" +
-                             (range ? " AND ex.item_id" + between : std::string()) + ")"
+                         "AND ec.name=?)"
                        : " AND NOT EXISTS(SELECT 1 FROM "
                          "item_categories ex JOIN categories ec ON ec.id=ex.category_id WHERE "
                          "ex.item_id=i.id AND ex.assignment='excluded' AND ec.name=?)";
             statement.parameters.push_back(view.filter_value);
             statement.parameters.push_back(view.filter_value);
             break;
+        }
         case ViewKind::Upcoming:
         case ViewKind::Datebook:
             sql += " AND i.when_at IS NOT NULL";

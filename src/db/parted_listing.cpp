@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include "db/item_batch_completion.hpp"
@@ -124,32 +126,74 @@ Status read_part(sql::Connection& connection, const View& view, std::string_view
     return success();
 }
 
-// The parts merged into one listing, built once in its final place; each
-// part's memory is handed back as soon as its last item is taken.
+// Runs `work(index)` for every index below `count`, each on a thread of its
+// own and the last on this one; an index whose thread could not be started
+// runs here too. `work` must not throw.
+template <typename Work>
+void run_on_threads(std::size_t count, const Work& work) {
+    std::vector<std::thread> threads;
+    std::size_t started = 0;
+    try {
+        for (; started + 1 < count; ++started) threads.emplace_back(work, started);
+    } catch (const std::exception&) {
+        // No thread to be had: the rest run on this one.
+    }
+    for (std::size_t index = started; index < count; ++index) work(index);
+    for (std::thread& thread : threads) thread.join();
+}
+
+// The parts merged into one listing, built once in its final place. Each
+// item's place is its place in its part plus the items of the other parts
+// listed before it; the parts count those and move their items in at once,
+// each on its own thread, and hand back their memory as they finish.
 std::vector<Item> merge_parts(PartedOrder order, std::vector<Part>& parts) {
     std::size_t total = 0;
     for (const Part& part : parts) total += part.items.size();
     std::vector<Item> listed;
     listed.reserve(total);
-    std::vector<std::size_t> next(parts.size(), 0);
-    for (;;) {
-        std::size_t best = parts.size();
-        for (std::size_t index = 0; index < parts.size(); ++index) {
-            if (next[index] == parts[index].items.size()) continue;
-            if (best == parts.size() ||
-                lists_before(order, parts[index], next[index], parts[best], next[best])) {
-                best = index;
+
+    // The places, while every part is only read. Each part also touches its
+    // share of the listing's fresh memory, so that the pages are faulted in
+    // on all threads rather than one by one below.
+    std::vector<std::vector<std::size_t>> places(parts.size());
+    const std::size_t bytes = total * sizeof(Item);
+    auto* memory = reinterpret_cast<unsigned char*>(listed.data());
+    constexpr std::size_t kPage = 4096;
+    run_on_threads(parts.size(), [&](std::size_t index) {
+        for (std::size_t byte = bytes * index / parts.size();
+             byte < bytes * (index + 1) / parts.size(); byte += kPage) {
+            memory[byte] = 0;
+        }
+        const Part& part = parts[index];
+        std::vector<std::size_t> before(parts.size(), 0);  // of each other part
+        std::vector<std::size_t>& part_places = places[index];
+        part_places.resize(part.items.size());
+        for (std::size_t row = 0; row < part.items.size(); ++row) {
+            std::size_t place = row;
+            for (std::size_t other = 0; other < parts.size(); ++other) {
+                if (other == index) continue;
+                const Part& them = parts[other];
+                std::size_t& count = before[other];
+                while (count < them.items.size() && lists_before(order, them, count, part, row)) {
+                    ++count;
+                }
+                place += count;
             }
+            part_places[row] = place;
         }
-        if (best == parts.size()) break;
-        Part& taken = parts[best];
-        listed.push_back(std::move(taken.items[next[best]]));
-        if (++next[best] == taken.items.size()) {
-            std::vector<Item>().swap(taken.items);
-            std::vector<std::int64_t>().swap(taken.sort_orders);
-            next[best] = 0;
+    });
+
+    listed.resize(total);
+    run_on_threads(parts.size(), [&](std::size_t index) {
+        Part& part = parts[index];
+        const std::vector<std::size_t>& part_places = places[index];
+        for (std::size_t row = 0; row < part.items.size(); ++row) {
+            listed[part_places[row]] = std::move(part.items[row]);
         }
-    }
+        std::vector<Item>().swap(part.items);
+        std::vector<std::int64_t>().swap(part.sort_orders);
+        std::vector<std::size_t>().swap(places[index]);
+    });
     return listed;
 }
 

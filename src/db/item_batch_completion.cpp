@@ -27,10 +27,9 @@ constexpr std::int64_t kWholeTableShare = 4;
 // The listed items by id, to place each row read. When the ids are dense
 // (all between `smallest_id` and `largest_id`, and the whole tables are read
 // because that range is at most a few times the size of the list) a table
-// indexed by id
-// answers at once; otherwise the ids are kept
-// sorted, and rows that come in id order are placed by walking forward,
-// others by a binary search.
+// indexed by id answers at once; otherwise the ids are kept sorted, and rows
+// that come in id order are placed by walking forward, others by a binary
+// search.
 class Positions {
 public:
     Positions(const std::vector<Item>& items, bool whole_tables, std::int64_t smallest_id,
@@ -97,9 +96,9 @@ private:
     std::size_t cursor_ = 0;
 };
 
-// How the rows of the listed items are read: the whole tables, or a lookup of
-// each listed id. The statements differ only in that.
-// A whole table is read for the ids of `range` only when one is given.
+// How the rows of the listed items are read: the whole tables (only the rows
+// of the ids of `range`, when one is given), or a lookup of each listed id.
+// The statements differ only in that.
 struct RowSource {
     bool whole_tables = false;
     std::int64_t smallest_id = 0;

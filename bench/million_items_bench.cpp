@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -17,9 +18,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "db/document.hpp"
+#include "db/view_query.hpp"
 #include "support/bench_session.hpp"
 #include "tui/screen.hpp"
 #include "ui/draw_screen.hpp"
@@ -203,6 +206,62 @@ void BM_SwitchToTasks(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// Steps a statement through the C API, reading every column of every row and
+// building nothing: what its rows cost at the least.
+void step_bare(sqlite3* db, const std::string& sql, const std::vector<std::string>& parameters) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    for (std::size_t index = 0; index < parameters.size(); ++index) {
+        sqlite3_bind_text(statement, static_cast<int>(index + 1), parameters[index].data(),
+                          static_cast<int>(parameters[index].size()), SQLITE_STATIC);
+    }
+    std::int64_t sum = 0;
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 0; column < columns; ++column) {
+            if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+                sqlite3_column_text(statement, column);
+                sum += sqlite3_column_bytes(statement, column);
+            } else {
+                sum += sqlite3_column_int64(statement, column);
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(sum);
+}
+
+// The first switch to Tasks (its listing read afresh), and beside it in the
+// same run the physical limit: the Tasks statement's rows stepped on one
+// connection with nothing built.
+void BM_FirstSwitchToTasks(benchmark::State& state) {
+    App& app = session_of(state);
+    const std::size_t tasks = view_named(app, "Tasks");
+    const ViewItemStatement statement =
+        build_view_item_statement(app.views[tasks], "", app.clock().now().instant());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration statement_total{};
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        app.view_index = tasks;
+        check(app.reload());
+        state.PauseTiming();
+        rows = app.items.size();
+        app.view_index = 0;
+        check(app.reload());
+        const auto start = Clock::now();
+        step_bare(app.document.connection().handle(), statement.sql, statement.parameters);
+        statement_total += Clock::now() - start;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["statement_rows_ms"] =
+        std::chrono::duration<double, std::milli>(statement_total).count() /
+        static_cast<double>(state.iterations());
+}
+
 // A switch to Tasks and back by key, each with its frame, once both views were
 // shown: nothing changed since, so neither is listed again.
 void BM_SwitchToTasksAndBack(benchmark::State& state) {
@@ -346,6 +405,7 @@ BENCHMARK(BM_FirstFrame)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SessionMemory)->ZQ_MILLION->Iterations(1);
 BENCHMARK(BM_RuleRunAtStart)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasks)->ZQ_MILLION->Iterations(3);
+BENCHMARK(BM_FirstSwitchToTasks)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_MILLION->Iterations(5);
 BENCHMARK(BM_DoneInTasksThenBack)->ZQ_MILLION->Iterations(6);
 BENCHMARK_CAPTURE(BM_ListView, all_items, "All Items")->ZQ_MILLION->Iterations(2);

@@ -5,6 +5,7 @@
 #include "db/document.hpp"
 #include "db/item_batch_completion.hpp"
 #include "db/json_id_array.hpp"
+#include "db/parted_listing.hpp"
 #include "db/view_query.hpp"
 #include "filter/filter_parser.hpp"
 #include "model/view/sort_category.hpp"
@@ -44,9 +45,14 @@ Result<std::size_t> listing_room(sql::Connection& connection) {
 // that consumes them holds one batch; a sort by a category value orders the
 // whole listing, which is then one batch. At least one batch is handed on (an
 // empty one when nothing is listed), so a bad filter fails every listing.
-Status query_view_items(sql::Connection& connection, const View& view, std::string_view search,
-                        const OffsetDateTime& now, std::optional<std::string> only_ids,
-                        std::size_t batch_size, const ViewItemBatchSink& take) {
+//
+// A whole listing in one batch, in an order its statement fixes completely,
+// is read in id-range parts over `readers` (when given) where the ids are
+// many enough, and on `connection` where the parts cannot give it.
+Status query_view_items(sql::Connection& connection, ReaderPool* readers, const View& view,
+                        std::string_view search, const OffsetDateTime& now,
+                        std::optional<std::string> only_ids, std::size_t batch_size,
+                        const ViewItemBatchSink& take) {
     const bool among = only_ids.has_value();
     ViewItemStatement built =
         build_view_item_statement(view, search, now.instant(), std::move(only_ids));
@@ -54,8 +60,22 @@ Status query_view_items(sql::Connection& connection, const View& view, std::stri
     if (sort_reference || batch_size == 0) batch_size = std::numeric_limits<std::size_t>::max();
     const bool filtered = !trim(view.filter_expr).empty();
     std::optional<FilterExpr> filter;
+    const bool whole = !among && batch_size == std::numeric_limits<std::size_t>::max();
+    if (whole && readers != nullptr && !sort_reference &&
+        listing_can_be_read_in_parts(view, built)) {
+        // A filter that does not parse fails the listing below, in its words.
+        if (filtered) {
+            if (auto parsed = parse_filter(view.filter_expr)) filter = std::move(parsed).value();
+        }
+        if (!filtered || filter) {
+            if (std::optional<std::vector<Item>> listed = read_listing_in_parts(
+                    connection, *readers, view, search, now, filter ? &*filter : nullptr)) {
+                return take(*listed);
+            }
+        }
+    }
     std::vector<Item> items;
-    if (!among && batch_size == std::numeric_limits<std::size_t>::max()) {
+    if (whole) {
         ZQ_TRY(std::size_t room, listing_room(connection));
         if (room >= kFewestItemsReserved) items.reserve(room);
     }
@@ -96,11 +116,12 @@ Status query_view_items(sql::Connection& connection, const View& view, std::stri
 }
 
 // The whole listing as one batch.
-Result<std::vector<Item>> query_view_items(sql::Connection& connection, const View& view,
-                                           std::string_view search, const OffsetDateTime& now,
+Result<std::vector<Item>> query_view_items(sql::Connection& connection, ReaderPool* readers,
+                                           const View& view, std::string_view search,
+                                           const OffsetDateTime& now,
                                            std::optional<std::string> only_ids) {
     std::vector<Item> listed;
-    ZQ_TRY_STATUS(query_view_items(connection, view, search, now, std::move(only_ids),
+    ZQ_TRY_STATUS(query_view_items(connection, readers, view, search, now, std::move(only_ids),
                                    std::numeric_limits<std::size_t>::max(),
                                    [&](std::vector<Item>& items) -> Status {
                                        listed = std::move(items);
@@ -117,19 +138,20 @@ Result<std::vector<Item>> Document::list_view_items(const View& view, std::strin
 
 Result<std::vector<Item>> Document::list_view_items(const View& view, std::string_view search,
                                                     const OffsetDateTime& now) {
-    return query_view_items(connection_, view, search, now, std::nullopt);
+    return query_view_items(connection_, &readers_, view, search, now, std::nullopt);
 }
 
 Result<std::vector<Item>> Document::list_view_items_among(const View& view, std::string_view search,
                                                           const OffsetDateTime& now,
                                                           const std::vector<std::int64_t>& ids) {
-    return query_view_items(connection_, view, search, now, json_id_array(ids));
+    return query_view_items(connection_, nullptr, view, search, now, json_id_array(ids));
 }
 
 Status Document::for_each_view_item_batch(const View& view, std::string_view search,
                                           const OffsetDateTime& now, std::size_t batch_size,
                                           const ViewItemBatchSink& take) {
-    return query_view_items(connection_, view, search, now, std::nullopt, batch_size, take);
+    return query_view_items(connection_, &readers_, view, search, now, std::nullopt, batch_size,
+                            take);
 }
 
 }  // namespace zq

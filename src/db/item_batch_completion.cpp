@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,22 +25,24 @@ namespace {
 constexpr std::int64_t kWholeTableShare = 4;
 
 // The listed items by id, to place each row read. When the ids are dense
-// (all between 0 and `largest_id`, and the whole tables are read because that
-// range is at most a few times the size of the list) a table indexed by id
-// answers at once; otherwise the ids are kept
-// sorted, and rows that come in id order are placed by walking forward,
-// others by a binary search.
+// (all between `smallest_id` and `largest_id`, and the whole tables are read
+// because that range is at most a few times the size of the list) a table
+// indexed by id answers at once; otherwise the ids are kept sorted, and rows
+// that come in id order are placed by walking forward, others by a binary
+// search.
 class Positions {
 public:
-    Positions(const std::vector<Item>& items, bool whole_tables, std::int64_t largest_id) {
-        const bool dense = whole_tables && largest_id >= 0 &&
+    Positions(const std::vector<Item>& items, bool whole_tables, std::int64_t smallest_id,
+              std::int64_t largest_id)
+        : smallest_id_(smallest_id) {
+        const bool dense = whole_tables && smallest_id >= 0 && largest_id >= smallest_id &&
                            std::all_of(items.begin(), items.end(), [&](const Item& item) {
-                               return item.id >= 0 && item.id <= largest_id;
+                               return item.id >= smallest_id && item.id <= largest_id;
                            });
         if (dense) {
-            by_dense_id_.assign(static_cast<std::size_t>(largest_id) + 1, kNotListed);
+            by_dense_id_.assign(static_cast<std::size_t>(largest_id - smallest_id) + 1, kNotListed);
             for (std::size_t index = 0; index < items.size(); ++index) {
-                by_dense_id_[static_cast<std::size_t>(items[index].id)] = index;
+                by_dense_id_[static_cast<std::size_t>(items[index].id - smallest_id)] = index;
             }
             return;
         }
@@ -54,10 +57,12 @@ public:
     // The position of the item in the list; none for an item not listed.
     std::optional<std::size_t> find(std::int64_t item_id) {
         if (!by_dense_id_.empty()) {
-            if (item_id < 0 || static_cast<std::uint64_t>(item_id) >= by_dense_id_.size()) {
+            if (item_id < smallest_id_ ||
+                static_cast<std::uint64_t>(item_id - smallest_id_) >= by_dense_id_.size()) {
                 return std::nullopt;
             }
-            const std::size_t position = by_dense_id_[static_cast<std::size_t>(item_id)];
+            const std::size_t position =
+                by_dense_id_[static_cast<std::size_t>(item_id - smallest_id_)];
             if (position == kNotListed) return std::nullopt;
             return position;
         }
@@ -85,26 +90,41 @@ public:
 private:
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
 
+    std::int64_t smallest_id_ = 0;
     std::vector<std::size_t> by_dense_id_;
     std::vector<std::pair<std::int64_t, std::size_t>> by_id_;
     std::size_t cursor_ = 0;
 };
 
-// How the rows of the listed items are read: the whole tables, or a lookup of
-// each listed id. The statements differ only in that.
+// How the rows of the listed items are read: the whole tables (only the rows
+// of the ids of `range`, when one is given), or a lookup of each listed id.
+// The statements differ only in that.
 struct RowSource {
     bool whole_tables = false;
+    std::int64_t smallest_id = 0;
     std::int64_t largest_id = 0;
+    std::optional<IdRange> range;
     std::string ids;  // the JSON array of the ids, for the lookups
 };
 
-Result<RowSource> choose_row_source(sql::Connection& connection, const std::vector<Item>& items) {
-    ZQ_TRY(auto statement, connection.prepare("SELECT COALESCE(MAX(id),0) FROM items"));
-    ZQ_TRY_STATUS(statement.step_row());
+Result<RowSource> choose_row_source(sql::Connection& connection, const std::vector<Item>& items,
+                                    const std::optional<IdRange>& range) {
     RowSource source;
-    ZQ_TRY(source.largest_id, statement.column_int64(0));
-    source.whole_tables =
-        static_cast<std::int64_t>(items.size()) * kWholeTableShare >= source.largest_id;
+    std::int64_t span = 0;
+    if (range) {
+        source.range = range;
+        source.smallest_id = range->first_id;
+        source.largest_id = range->last_id;
+        if (__builtin_sub_overflow(range->last_id, range->first_id, &span)) {
+            span = std::numeric_limits<std::int64_t>::max();
+        }
+    } else {
+        ZQ_TRY(auto statement, connection.prepare("SELECT COALESCE(MAX(id),0) FROM items"));
+        ZQ_TRY_STATUS(statement.step_row());
+        ZQ_TRY(source.largest_id, statement.column_int64(0));
+        span = source.largest_id;
+    }
+    source.whole_tables = static_cast<std::int64_t>(items.size()) * kWholeTableShare >= span;
     if (!source.whole_tables) {
         std::vector<std::int64_t> ids;
         ids.reserve(items.size());
@@ -113,6 +133,15 @@ Result<RowSource> choose_row_source(sql::Connection& connection, const std::vect
         source.ids = json_id_array(ids);
     }
     return source;
+}
+
+void bind_row_source(sql::Statement& statement, const RowSource& source) {
+    if (!source.whole_tables) {
+        statement.bind(1, source.ids);
+    } else if (source.range) {
+        statement.bind(1, source.range->first_id);
+        statement.bind(2, source.range->last_id);
+    }
 }
 
 // The records behind the listed items' categories: the table of categories
@@ -155,13 +184,16 @@ Status attach_categories(sql::Connection& connection, const RowSource& source, P
     // per-item query. In key order the scan reads the key's index alone.
     ZQ_TRY(auto statement,
            connection.prepare(
-               source.whole_tables
-                   ? "SELECT item_id,category_id,assignment='excluded' FROM item_categories "
-                     "ORDER BY item_id"
-                   : "SELECT ic.item_id,ic.category_id,ic.assignment='excluded' FROM "
+               !source.whole_tables
+                   ? "SELECT ic.item_id,ic.category_id,ic.assignment='excluded' FROM "
                      "json_each(?1) j JOIN item_categories ic ON ic.item_id=j.value ORDER BY "
-                     "ic.item_id"));
-    if (!source.whole_tables) statement.bind(1, source.ids);
+                     "ic.item_id"
+               : source.range
+                   ? "SELECT item_id,category_id,assignment='excluded' FROM item_categories "
+                     "WHERE item_id BETWEEN ?1 AND ?2 ORDER BY item_id"
+                   : "SELECT item_id,category_id,assignment='excluded' FROM item_categories "
+                     "ORDER BY item_id"));
+    bind_row_source(statement, source);
     std::vector<AssignmentRow> rows;  // those of the item at `current`
     std::optional<std::size_t> current;
     std::optional<std::size_t> failed_at;
@@ -227,13 +259,17 @@ Status read_value_rows(sql::Connection& connection, const RowSource& source,
     // column read keeps its place (and a failure its text).
     ZQ_TRY(auto statement,
            connection.prepare(
-               source.whole_tables
+               !source.whole_tables
                    ? "SELECT iv.category_id,NULL,NULL,iv.numeric_value,iv.date_value,"
-                     "iv.assignment,iv.item_id,iv.rowid FROM item_values iv"
-                   : "SELECT iv.category_id,NULL,NULL,iv.numeric_value,iv.date_value,"
                      "iv.assignment,iv.item_id,iv.rowid FROM json_each(?1) j JOIN item_values iv "
-                     "ON iv.item_id=j.value"));
-    if (!source.whole_tables) statement.bind(1, source.ids);
+                     "ON iv.item_id=j.value"
+               : source.range
+                   ? "SELECT iv.category_id,NULL,NULL,iv.numeric_value,iv.date_value,"
+                     "iv.assignment,iv.item_id,iv.rowid FROM item_values iv WHERE iv.item_id "
+                     "BETWEEN ?1 AND ?2"
+                   : "SELECT iv.category_id,NULL,NULL,iv.numeric_value,iv.date_value,"
+                     "iv.assignment,iv.item_id,iv.rowid FROM item_values iv"));
+    bind_row_source(statement, source);
     std::vector<std::pair<std::size_t, std::int64_t>> joined_again;  // (position, rowid)
     for (;;) {
         ZQ_TRY(bool has_row, statement.step());
@@ -278,13 +314,14 @@ Status read_value_rows(sql::Connection& connection, const RowSource& source,
 
 }  // namespace
 
-Status complete_items(sql::Connection& connection, std::vector<Item>& items) {
+Status complete_items(sql::Connection& connection, std::vector<Item>& items,
+                      const std::optional<IdRange>& ids) {
     if (items.empty()) return success();
     auto listed = std::make_shared<ListedCategories>();
     // Moving the table keeps its records where they are; the items point into it.
     ZQ_TRY(listed->table, read_category_table(connection));
-    ZQ_TRY(RowSource source, choose_row_source(connection, items));
-    Positions positions(items, source.whole_tables, source.largest_id);
+    ZQ_TRY(RowSource source, choose_row_source(connection, items, ids));
+    Positions positions(items, source.whole_tables, source.smallest_id, source.largest_id);
 
     std::optional<Error> category_failure;
     ZQ_TRY_STATUS(

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "db/reader_pool.hpp"
 #include "db/sqlite/connection.hpp"
 #include "model/records.hpp"
 #include "util/error.hpp"
@@ -14,6 +16,9 @@ namespace zq {
 // assignment rows and the value rows of all the items. The result equals
 // loading each item's categories and values on its own. The items' ids must be
 // distinct (as the ids of item rows are).
-Status complete_items(sql::Connection& connection, std::vector<Item>& items);
+// With `ids`, every item's id lies in that range, and the tables are read for
+// those ids only (a listing read in parts completes each part on its own).
+Status complete_items(sql::Connection& connection, std::vector<Item>& items,
+                      const std::optional<IdRange>& ids = std::nullopt);
 
 }  // namespace zq

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
+#include <memory>
 #include <thread>
 
 #include "db/sqlite/file_name.hpp"
@@ -24,9 +26,17 @@ Result<std::int64_t> data_version(sql::Connection& connection) {
 
 // One part's read inside its own read transaction.
 Status read_part(sql::Connection& connection, std::size_t part, const IdRange& ids,
-                 const ReaderPool::PartRead& read) {
+                 const ReaderPool::PartRead& read, const ReaderPool::AfterPartRead& after) {
     ZQ_TRY_STATUS(connection.execute("BEGIN"));
-    Status status = read(part, ids, connection);
+    // On a thread of its own an exception would end the program: a part that
+    // throws (out of memory) fails, and the main connection reads.
+    Status status = success();
+    try {
+        status = read(part, ids, connection);
+        if (after) after(part);
+    } catch (const std::exception& exception) {
+        status = Error(exception.what());
+    }
     // Ending a transaction that only read cannot lose anything; a failure
     // to end it leaves the part failed, and the main connection reads.
     Status ended = connection.execute(status.ok() ? "COMMIT" : "ROLLBACK");
@@ -50,14 +60,21 @@ std::vector<IdRange> ReaderPool::split(std::int64_t smallest, std::int64_t large
     if (!identity_ || largest < smallest) return ranges;
     std::size_t most = limits_.most_parts;
     if (most == 0) most = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
-    // The span as unsigned: it may not fit a signed integer.
-    const std::uint64_t span =
-        static_cast<std::uint64_t>(largest) - static_cast<std::uint64_t>(smallest) + 1;
+    // The span less one, as unsigned, always fits; the span itself may be 2^64.
+    const std::uint64_t span_less_one =
+        static_cast<std::uint64_t>(largest) - static_cast<std::uint64_t>(smallest);
     const std::uint64_t fewest =
         static_cast<std::uint64_t>(std::max<std::int64_t>(limits_.fewest_rows_per_part, 1));
-    const std::uint64_t parts = std::min<std::uint64_t>(most, span / fewest);
+    // span / fewest, without forming the span (saturated at the top).
+    std::uint64_t whole_parts = span_less_one / fewest;
+    if (span_less_one % fewest + 1 == fewest &&
+        whole_parts != std::numeric_limits<std::uint64_t>::max()) {
+        ++whole_parts;
+    }
+    const std::uint64_t parts = std::min<std::uint64_t>(most, whole_parts);
     if (parts < 2) return ranges;
-    const std::uint64_t step = span / parts;
+    const std::uint64_t step =
+        span_less_one / parts + (span_less_one % parts + 1 == parts ? 1 : 0);
     std::uint64_t first = static_cast<std::uint64_t>(smallest);
     for (std::uint64_t part = 0; part < parts; ++part) {
         const std::uint64_t last =
@@ -69,9 +86,11 @@ std::vector<IdRange> ReaderPool::split(std::int64_t smallest, std::int64_t large
 }
 
 Result<sql::Connection*> ReaderPool::connection(std::size_t index) {
+    // Each connection has a block of its own, so that making room for more
+    // leaves those handed out where they are.
     if (connections_.size() <= index) connections_.resize(index + 1);
-    std::optional<sql::Connection>& slot = connections_[index];
-    if (slot) return &*slot;
+    std::unique_ptr<sql::Connection>& slot = connections_[index];
+    if (slot) return slot.get();
     // The file must still be the one the main connection opened, before and
     // after this connection opens it.
     if (!identity_ || file_identity(path_) != identity_) return Error("the document was replaced");
@@ -82,8 +101,8 @@ Result<sql::Connection*> ReaderPool::connection(std::size_t index) {
     sqlite3_busy_timeout(opened.handle(), kBusyTimeoutMs);
     ZQ_TRY_STATUS(refuse_stored_code(opened));
     ZQ_TRY_STATUS(opened.execute("PRAGMA query_only = ON"));
-    slot.emplace(std::move(opened));
-    return &*slot;
+    slot = std::make_unique<sql::Connection>(std::move(opened));
+    return slot.get();
 }
 
 bool ReaderPool::read_in_parts(sql::Connection& main, const std::vector<IdRange>& ranges,
@@ -105,14 +124,16 @@ bool ReaderPool::read_in_parts(sql::Connection& main, const std::vector<IdRange>
         // The last part runs on this thread.
         for (std::size_t part = 0; part + 1 < ranges.size(); ++part) {
             threads.emplace_back([&, part] {
-                results[part] = read_part(*connections[part], part, ranges[part], read);
+                results[part] =
+                    read_part(*connections[part], part, ranges[part], read, after_part_read_);
             });
         }
     } catch (const std::exception&) {
         started = false;  // no thread to be had: the parts begun still end
     }
     const std::size_t last = ranges.size() - 1;
-    if (started) results[last] = read_part(*connections[last], last, ranges[last], read);
+    if (started)
+        results[last] = read_part(*connections[last], last, ranges[last], read, after_part_read_);
     for (std::thread& thread : threads) thread.join();
     if (!started) return false;
     for (const Status& result : results) {

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ namespace zq {
 // thread would cost more than it saves.
 struct PartedReading {
     std::size_t most_parts = 0;  // 0: one part a core, at most eight
-    std::int64_t fewest_rows_per_part = 65'536;
+    std::int64_t fewest_rows_per_part = 8'192;
 };
 
 // One part of a read split by item id: the ids from `first_id` to `last_id`,
@@ -57,6 +57,12 @@ public:
     void set_limits(PartedReading limits) { limits_ = limits; }
     const PartedReading& limits() const { return limits_; }
 
+    // Called on each part's thread once its read is done, before its
+    // transaction ends: lets a test write through another connection while
+    // the parts still read.
+    using AfterPartRead = std::function<void(std::size_t part)>;
+    void set_after_part_read(AfterPartRead after) { after_part_read_ = std::move(after); }
+
     // The id ranges a read of the items with ids from `smallest` to `largest`
     // splits into: none when it is not worth splitting (too few ids), else
     // two or more consecutive ranges covering them, in id order.
@@ -78,8 +84,8 @@ private:
     std::string path_;
     std::optional<std::pair<dev_t, ino_t>> identity_;
     PartedReading limits_;
-    // A deque, so that opening one more keeps those handed out where they are.
-    std::deque<std::optional<sql::Connection>> connections_;
+    AfterPartRead after_part_read_;
+    std::vector<std::unique_ptr<sql::Connection>> connections_;
 };
 
 // The device and inode of the file at `path`, links followed; none when it

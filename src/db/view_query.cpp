@@ -66,13 +66,23 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
     return format_rfc3339(bound);
 }
 
-ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
-                                            std::optional<std::string> only_ids) {
+namespace {
+
+// With `range`, its bounds go into the text as numbers (they are integers of
+// this program's own), since the assignments' subqueries, which come before
+// the other parameters, are narrowed by them too.
+ViewItemStatement build_statement(const View& view, std::string_view search, SysTime now,
+                                  std::optional<std::string> only_ids, const IdRange* range) {
+    const std::string between =
+        range ? fmt::format(" BETWEEN {} AND {}", range->first_id, range->last_id) : "";
     ViewItemStatement statement;
     std::string& sql = statement.sql;
     sql =
         "SELECT DISTINCT i.id,i.text,i.note,i.priority,i.when_at,i.done_at,i.alarm_at,"
-        "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence FROM items i";
+        "i.numeric_value,i.created_at,i.updated_at,i.discarded,i.recurrence";
+    // The item's id decides every other column, so DISTINCT keeps the same rows.
+    if (range) sql += ",i.sort_order";
+    sql += " FROM items i";
     const bool open_only = view.kind != ViewKind::Done && !view.show_done;
     // A category view of open items lists in an order that ties nothing (see
     // below), so its items are those with an assignment to the category: the
@@ -82,23 +92,23 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
     const bool category_join = view.kind == ViewKind::Category && !open_only;
     if (category_join) {
         sql += " JOIN item_categories ic ON ic.item_id=i.id AND ic.assignment<>'excluded'";
+        if (range) sql += " AND ic.item_id" + between;
     }
     sql += view.kind == ViewKind::Trash ? " WHERE i.discarded=1" : " WHERE i.discarded=0";
     switch (view.kind) {
-        case ViewKind::Category:
-            // A narrowed listing asks of each of its few items whether it has
-            // an assignment: as a list of every assigned item, SQLite would
-            // read all the category's items to find the few (a fifth of a
-            // second at a million items, on every change in the view).
-            if (category_join) {
-                sql += " AND ic.category_id IN (";
-            } else if (only_ids) {
-                sql += " AND EXISTS(SELECT 1 FROM item_categories ic WHERE ic.item_id=i.id AND "
-                       "ic.assignment<>'excluded' AND ic.category_id IN (";
-            } else {
-                sql += " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
-                       "ic.assignment<>'excluded' AND ic.category_id IN (";
-            }
+        case ViewKind::Category: {
+            // A narrowed listing, and a part of a listing read by id, look up
+            // the assignments of their own items: reading the category's
+            // assignments whole would cost each as much as the whole listing
+            // (a fifth of a second at a million items, on every change in the
+            // view).
+            const bool look_up = (range || only_ids) && !category_join;
+            sql += category_join ? " AND ic.category_id IN ("
+                   : look_up     ? " AND EXISTS(SELECT 1 FROM item_categories ic WHERE "
+                                   "ic.item_id=i.id AND ic.assignment<>'excluded' AND "
+                                   "ic.category_id IN ("
+                                 : " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
+                                   "ic.assignment<>'excluded' AND ic.category_id IN (";
             // UNION, not UNION ALL: a loop in the parent chain must end.
             sql +=
                 "WITH RECURSIVE descendants(id) AS (SELECT id FROM "
@@ -110,7 +120,7 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
             // item id is never NULL, so the rows are the same. A narrowed
             // listing keeps the look-ups of its few items, and the join keeps
             // the plan that gives its ties their order.
-            sql += !category_join && !only_ids
+            sql += !category_join && !look_up
                        ? " AND i.id NOT IN (SELECT ex.item_id FROM item_categories ex JOIN "
                          "categories ec ON ec.id=ex.category_id WHERE ex.assignment='excluded' "
                          "AND ec.name=?)"
@@ -120,6 +130,7 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
             statement.parameters.push_back(view.filter_value);
             statement.parameters.push_back(view.filter_value);
             break;
+        }
         case ViewKind::Upcoming:
         case ViewKind::Datebook:
             sql += " AND i.when_at IS NOT NULL";
@@ -157,6 +168,7 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
         sql += " AND i.id IN (SELECT value FROM json_each(?))";
         statement.parameters.push_back(std::move(*only_ids));
     }
+    if (range) sql += " AND i.id" + between;
     const std::string_view order = order_clause(view.sort_key);
     sql += order;
     // The done index gave rows of equal sort keys in id order; the category's
@@ -164,6 +176,18 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
     // keeps the order the rows had.
     if (open_only && narrowed_elsewhere && !order.ends_with(",i.id")) sql += ",i.id";
     return statement;
+}
+
+}  // namespace
+
+ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
+                                            std::optional<std::string> only_ids) {
+    return build_statement(view, search, now, std::move(only_ids), nullptr);
+}
+
+ViewItemStatement build_view_item_part_statement(const View& view, std::string_view search,
+                                                 SysTime now, const IdRange& ids) {
+    return build_statement(view, search, now, std::nullopt, &ids);
 }
 
 Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,

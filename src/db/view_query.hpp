@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/reader_pool.hpp"
 #include "db/sqlite/connection.hpp"
 #include "filter/filter_expr.hpp"
 #include "model/records.hpp"
@@ -40,6 +41,15 @@ std::optional<std::string> day_window_bound(SysTime now, std::int64_t days, bool
 // its last parameter.
 ViewItemStatement build_view_item_statement(const View& view, std::string_view search, SysTime now,
                                             std::optional<std::string> only_ids = std::nullopt);
+
+// The same statement for one part of a listing read in parts by id:
+// `sort_order` follows the item columns, and the rows (and the assignments
+// read for them) are narrowed to `ids`.
+ViewItemStatement build_view_item_part_statement(const View& view, std::string_view search,
+                                                 SysTime now, const IdRange& ids);
+
+// The column of `sort_order` in a part's statement.
+inline constexpr int kPartSortOrderColumn = 12;
 
 // The statement prepared with its parameters bound. Its text depends on the
 // view, so it is kept out of the connection's statement cache.

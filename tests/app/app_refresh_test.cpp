@@ -137,6 +137,9 @@ protected:
         random_.seed(GetParam());
         arrange();
         fixture_.start();
+        // Every whole listing in an order its statement fixes is read in id
+        // parts, as a large document's is.
+        app().document.readers().set_limits({.most_parts = 3, .fewest_rows_per_part = 1});
         app().status = "Before the changes";
         other_.emplace(value_of(Document::open(fixture_.path())));
     }

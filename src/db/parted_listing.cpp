@@ -1,0 +1,231 @@
+#include "db/parted_listing.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "db/item_batch_completion.hpp"
+#include "db/view_query.hpp"
+#include "filter/filter_eval.hpp"
+
+namespace zq {
+
+namespace {
+
+// A part reserves room for every id of its range from this many on; fewer
+// grow as they come, as the one-connection listing does.
+constexpr std::int64_t kFewestIdsReserved = 4096;
+constexpr std::int64_t kMostIdsReserved = std::int64_t{1} << 22;
+
+// The orders whose keys are compared here; each ends with the item's id.
+enum class PartedOrder {
+    Manual,    // sort_order, id
+    When,      // when_at IS NULL, when_at, priority, sort_order, id
+    Priority,  // priority, when_at IS NULL, when_at, id
+};
+
+std::optional<PartedOrder> parted_order(const View& view) {
+    if (view.sort_key == "when") return PartedOrder::When;
+    if (view.sort_key == "priority") return PartedOrder::Priority;
+    if (view.sort_key == "done" || view.sort_key == "updated") return std::nullopt;
+    return PartedOrder::Manual;
+}
+
+// One part's rows, in the view's order, with the manual position of each.
+struct Part {
+    std::vector<Item> items;
+    std::vector<std::int64_t> sort_orders;
+};
+
+// A when date as an ORDER BY of "when_at IS NULL, when_at" with the BINARY
+// collation has it: dates first, by their bytes (std::string compares bytes
+// as unsigned, as memcmp does), then the missing ones.
+int compare_when(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (a.has_value() != b.has_value()) return a.has_value() ? -1 : 1;
+    if (!a) return 0;
+    return a->compare(*b);
+}
+
+template <typename T>
+int compare_values(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// True when the view lists row `i` of `a` before row `j` of `b`.
+bool lists_before(PartedOrder order, const Part& a, std::size_t i, const Part& b, std::size_t j) {
+    const Item& first = a.items[i];
+    const Item& second = b.items[j];
+    int place = 0;
+    switch (order) {
+        case PartedOrder::Manual:
+            place = compare_values(a.sort_orders[i], b.sort_orders[j]);
+            break;
+        case PartedOrder::When:
+            place = compare_when(first.when, second.when);
+            if (place == 0) place = compare_values(first.priority, second.priority);
+            if (place == 0) place = compare_values(a.sort_orders[i], b.sort_orders[j]);
+            break;
+        case PartedOrder::Priority:
+            place = compare_values(first.priority, second.priority);
+            if (place == 0) place = compare_when(first.when, second.when);
+            break;
+    }
+    if (place == 0) place = compare_values(first.id, second.id);
+    return place < 0;
+}
+
+// Reads the rows of one part, completes and filters them. A row whose order
+// keys are not of the types compared here fails the part.
+Status read_part(sql::Connection& connection, const View& view, std::string_view search,
+                 const IdRange& ids, const FilterExpr* filter, const OffsetDateTime& now,
+                 Part& part) {
+    std::int64_t span = 0;
+    if (!__builtin_sub_overflow(ids.last_id, ids.first_id, &span) &&
+        span + 1 >= kFewestIdsReserved) {
+        const auto room = static_cast<std::size_t>(std::min(span + 1, kMostIdsReserved));
+        part.items.reserve(room);
+        part.sort_orders.reserve(room);
+    }
+    {
+        ZQ_TRY(auto statement,
+               prepare_view_item_statement(
+                   connection, build_view_item_part_statement(view, search, now.instant(), ids)));
+        sqlite3_stmt* handle = statement.handle();
+        for (;;) {
+            ZQ_TRY(bool has_row, statement.step());
+            if (!has_row) break;
+            // Columns 3 and 4: priority and when_at.
+            const int when_type = sqlite3_column_type(handle, 4);
+            if (sqlite3_column_type(handle, 3) != SQLITE_INTEGER ||
+                sqlite3_column_type(handle, kPartSortOrderColumn) != SQLITE_INTEGER ||
+                (when_type != SQLITE_TEXT && when_type != SQLITE_NULL)) {
+                return Error("an item's order is not one compared in memory");
+            }
+            ZQ_TRY_STATUS(read_view_item_row_into(statement, part.items.emplace_back()));
+            part.sort_orders.push_back(sqlite3_column_int64(handle, kPartSortOrderColumn));
+        }
+    }
+    ZQ_TRY_STATUS(complete_items(connection, part.items, ids));
+    if (filter) {
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < part.items.size(); ++index) {
+            if (!evaluate_filter(*filter, part.items[index], now)) continue;
+            if (kept != index) {
+                part.items[kept] = std::move(part.items[index]);
+                part.sort_orders[kept] = part.sort_orders[index];
+            }
+            ++kept;
+        }
+        part.items.resize(kept);
+        part.sort_orders.resize(kept);
+    }
+    return success();
+}
+
+// Runs `work(index)` for every index below `count`, each on a thread of its
+// own and the last on this one; an index whose thread could not be started
+// runs here too. `work` must not throw.
+template <typename Work>
+void run_on_threads(std::size_t count, const Work& work) {
+    std::vector<std::thread> threads;
+    std::size_t started = 0;
+    try {
+        for (; started + 1 < count; ++started) threads.emplace_back(work, started);
+    } catch (const std::exception&) {
+        // No thread to be had: the rest run on this one.
+    }
+    for (std::size_t index = started; index < count; ++index) work(index);
+    for (std::thread& thread : threads) thread.join();
+}
+
+// The parts merged into one listing, built once in its final place. Each
+// item's place is its place in its part plus the items of the other parts
+// listed before it; the parts count those and move their items in at once,
+// each on its own thread, and hand back their memory as they finish.
+std::vector<Item> merge_parts(PartedOrder order, std::vector<Part>& parts) {
+    std::size_t total = 0;
+    for (const Part& part : parts) total += part.items.size();
+    std::vector<Item> listed;
+    listed.reserve(total);
+
+    // The places, while every part is only read. Each part also touches its
+    // share of the listing's fresh memory, so that the pages are faulted in
+    // on all threads rather than one by one below.
+    std::vector<std::vector<std::size_t>> places(parts.size());
+    const std::size_t bytes = total * sizeof(Item);
+    auto* memory = reinterpret_cast<unsigned char*>(listed.data());
+    constexpr std::size_t kPage = 4096;
+    run_on_threads(parts.size(), [&](std::size_t index) {
+        for (std::size_t byte = bytes * index / parts.size();
+             byte < bytes * (index + 1) / parts.size(); byte += kPage) {
+            memory[byte] = 0;
+        }
+        const Part& part = parts[index];
+        std::vector<std::size_t> before(parts.size(), 0);  // of each other part
+        std::vector<std::size_t>& part_places = places[index];
+        part_places.resize(part.items.size());
+        for (std::size_t row = 0; row < part.items.size(); ++row) {
+            std::size_t place = row;
+            for (std::size_t other = 0; other < parts.size(); ++other) {
+                if (other == index) continue;
+                const Part& them = parts[other];
+                std::size_t& count = before[other];
+                while (count < them.items.size() && lists_before(order, them, count, part, row)) {
+                    ++count;
+                }
+                place += count;
+            }
+            part_places[row] = place;
+        }
+    });
+
+    listed.resize(total);
+    run_on_threads(parts.size(), [&](std::size_t index) {
+        Part& part = parts[index];
+        const std::vector<std::size_t>& part_places = places[index];
+        for (std::size_t row = 0; row < part.items.size(); ++row) {
+            listed[part_places[row]] = std::move(part.items[row]);
+        }
+        std::vector<Item>().swap(part.items);
+        std::vector<std::int64_t>().swap(part.sort_orders);
+        std::vector<std::size_t>().swap(places[index]);
+    });
+    return listed;
+}
+
+}  // namespace
+
+bool listing_can_be_read_in_parts(const View& view, const ViewItemStatement& whole) {
+    return parted_order(view).has_value() && whole.sql.ends_with(",i.id");
+}
+
+std::optional<std::vector<Item>> read_listing_in_parts(sql::Connection& main, ReaderPool& readers,
+                                                       const View& view, std::string_view search,
+                                                       const OffsetDateTime& now,
+                                                       const FilterExpr* filter) {
+    const std::optional<PartedOrder> order = parted_order(view);
+    if (!order) return std::nullopt;
+    std::vector<IdRange> ranges;
+    {
+        auto statement = main.prepare("SELECT min(id),max(id) FROM items");
+        if (!statement || !statement->step_row().ok() || statement->is_null(0)) return std::nullopt;
+        auto smallest = statement->column_int64(0);
+        auto largest = statement->column_int64(1);
+        if (!smallest || !largest) return std::nullopt;
+        ranges = readers.split(*smallest, *largest);
+    }
+    if (ranges.empty()) return std::nullopt;
+    std::vector<Part> parts(ranges.size());
+    const bool read = readers.read_in_parts(
+        main, ranges, [&](std::size_t index, const IdRange& ids, sql::Connection& connection) {
+            return read_part(connection, view, search, ids, filter, now, parts[index]);
+        });
+    if (!read) return std::nullopt;
+    return merge_parts(*order, parts);
+}
+
+}  // namespace zq

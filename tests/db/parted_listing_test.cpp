@@ -1,0 +1,320 @@
+#include "db/parted_listing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "db/view_query.hpp"
+#include "filter/filter_parser.hpp"
+#include "support/time_zone.hpp"
+#include "util/rfc3339.hpp"
+#include "view_fixture.hpp"
+
+namespace zq {
+namespace {
+
+using testing_support::ViewDocument;
+
+constexpr PartedReading kOneConnection{.most_parts = 1, .fewest_rows_per_part = 1};
+constexpr PartedReading kThreeParts{.most_parts = 3, .fewest_rows_per_part = 1};
+
+View make_view(ViewKind kind, std::string filter_value, std::string sort_key, bool show_done,
+               std::string filter_expr = "") {
+    View view;
+    view.name = "Test";
+    view.kind = kind;
+    view.filter_value = std::move(filter_value);
+    view.sort_key = std::move(sort_key);
+    view.show_done = show_done;
+    view.filter_expr = std::move(filter_expr);
+    return view;
+}
+
+std::string describe(const View& view, const std::string& search) {
+    return fmt::format("view '{}' kind {} value '{}' sort '{}' done {} filter '{}' search '{}'",
+                       view.name, static_cast<int>(view.kind), view.filter_value, view.sort_key,
+                       view.show_done, view.filter_expr, search);
+}
+
+// Every view of every kind, order and filter the tests try, and the default
+// views of the document.
+std::vector<View> views_to_try(Document& document) {
+    std::vector<View> views;
+    auto stored = document.load_views();
+    EXPECT_TRUE(stored.ok());
+    if (stored.ok()) views = *stored;
+    const std::pair<ViewKind, std::string> kinds[] = {
+        {ViewKind::List, ""},      {ViewKind::Category, "Proj"}, {ViewKind::Category, "Sub"},
+        {ViewKind::Upcoming, "7"}, {ViewKind::Datebook, "30"},   {ViewKind::Done, "14000"},
+        {ViewKind::Trash, ""},
+    };
+    for (const auto& [kind, value] : kinds) {
+        for (const char* sort :
+             {"manual", "when", "priority", "done", "updated", "numeric[Cost]"}) {
+            for (bool show_done : {false, true}) {
+                views.push_back(make_view(kind, value, sort, show_done));
+            }
+        }
+    }
+    for (const char* sort : {"manual", "when", "priority"}) {
+        views.push_back(
+            make_view(ViewKind::List, "", sort, false, "priority <= 2 or category = Proj"));
+        views.push_back(make_view(ViewKind::Category, "Proj", sort, false, "not category = Deep"));
+    }
+    return views;
+}
+
+class PartedListing : public ViewDocument {
+protected:
+    testing::ScopedTimeZone zone_{"UTC"};
+    OffsetDateTime now_ = *parse_rfc3339("2024-06-10T12:00:00+00:00");
+
+    void insert_item(std::int64_t id, const std::string& text, const std::string& note,
+                     const std::string& priority, const std::optional<std::string>& when,
+                     const std::optional<std::string>& done, const std::string& sort_order,
+                     bool discarded, const std::string& updated) {
+        // Priority and sort order as SQL literals, so a test can store any type.
+        auto statement = document().connection().prepare_uncached(
+            "INSERT INTO items(id,text,note,priority,when_at,done_at,created_at,updated_at,"
+            "sort_order,discarded) VALUES(?1,?2,?3," +
+            priority + ",?4,?5,'2024-01-01T08:00:00+00:00',?6," + sort_order + ",?7)");
+        ASSERT_TRUE(statement.ok()) << statement.error().chain_text();
+        statement->bind_all(id, text, note, when, done, updated, discarded);
+        auto status = statement->run();
+        ASSERT_TRUE(status.ok()) << status.error().chain_text();
+    }
+
+    // Items with tied and missing keys, sparse or dense ids, in nested
+    // categories with exclusions, some with values.
+    void fill_randomly(unsigned seed, int count) {
+        std::mt19937 random(seed);
+        auto pick = [&](int size) {
+            return static_cast<int>(random() % static_cast<unsigned>(size));
+        };
+        const std::int64_t proj = add_category("Proj", std::nullopt);
+        const std::int64_t sub = add_category("Sub", proj);
+        const std::int64_t deep = add_category("Deep", sub);
+        const std::int64_t cost = add_category("Cost", std::nullopt, "numeric");
+        const std::int64_t categories[] = {proj, sub, deep};
+        const char* texts[] = {"alpha", "Alpha", "a%b", "a_b", "AXB", "x%y", "plain", "_lead"};
+        const std::optional<std::string> whens[] = {
+            std::nullopt,
+            std::nullopt,
+            "2024-06-01T09:00:00+00:00",
+            "2024-06-12T09:00:00+00:00",
+            "2024-06-12T09:00:00+00:00",
+            "2024-06-12T09:00:00.5+00:00",
+            "2024-06-12T09:00:00+02:00",
+            "2024-06-14T23:00:00-05:00",
+            "2024-07-30T00:00:00+00:00",
+            "2024-06-12T09:00:00\xC3\xA9",  // bytes above 0x7f sort after '+'
+        };
+        const std::optional<std::string> dones[] = {
+            std::nullopt, std::nullopt, "2024-06-09T10:00:00+00:00", "2024-06-09T10:00:00+00:00",
+            "2024-06-10T11:00:00+00:00"};
+        const char* updated[] = {"2024-01-01T09:00:00+00:00", "2024-01-01T09:00:00+00:00",
+                                 "2024-02-01T09:00:00+00:00"};
+        const bool sparse = seed % 2 == 0;
+        std::int64_t id = sparse ? 1000 : 1;
+        ASSERT_TRUE(document().connection().execute("BEGIN").ok());
+        for (int index = 0; index < count; ++index) {
+            const std::string text = texts[pick(8)];
+            const std::string sort_order = std::to_string(pick(4) == 0 ? pick(3) : pick(200) - 50);
+            insert_item(id, text, pick(5) == 0 ? "note A_B" : "", std::to_string(1 + pick(5)),
+                        whens[pick(10)], dones[pick(5)], sort_order, pick(8) == 0,
+                        updated[pick(3)]);
+            for (std::int64_t category : categories) {
+                const int roll = pick(6);
+                if (roll == 0) assign(id, category, "explicit");
+                if (roll == 1) assign(id, category, "excluded");
+            }
+            if (pick(4) == 0) {
+                assign(id, cost, "explicit");
+                set_value(id, cost, pick(3), std::nullopt);
+            }
+            id += sparse ? 1 + pick(40) : 1;
+        }
+        ASSERT_TRUE(document().connection().execute("COMMIT").ok());
+    }
+
+    Result<std::vector<Item>> one_connection_listing(const View& view, const std::string& search) {
+        document().readers().set_limits(kOneConnection);
+        return document().list_view_items(view, search, now_);
+    }
+
+    // The listing read in parts, compared with the one on one connection; the
+    // parts must be used wherever the order allows them.
+    void expect_same_listing(const View& view, const std::string& search, PartedReading limits) {
+        const std::string what = describe(view, search);
+        auto expected = one_connection_listing(view, search);
+        ASSERT_TRUE(expected.ok()) << what << ": " << expected.error().chain_text();
+        document().readers().set_limits(limits);
+        auto listed = document().list_view_items(view, search, now_);
+        ASSERT_TRUE(listed.ok()) << what << ": " << listed.error().chain_text();
+        EXPECT_EQ(*listed, *expected) << what;
+
+        const bool category_sort = view.sort_key.find('[') != std::string::npos;
+        const ViewItemStatement whole = build_view_item_statement(view, search, now_.instant());
+        if (category_sort || !listing_can_be_read_in_parts(view, whole)) return;
+        std::optional<FilterExpr> filter;
+        if (!view.filter_expr.empty()) filter = *parse_filter(view.filter_expr);
+        auto parted = read_listing_in_parts(document().connection(), document().readers(), view,
+                                            search, now_, filter ? &*filter : nullptr);
+        ASSERT_TRUE(parted.has_value()) << what;
+        EXPECT_EQ(*parted, *expected) << what;
+    }
+};
+
+class RandomPartedListing : public PartedListing, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomPartedListing, EveryViewListsInPartsAsOnOneConnection) {
+    const unsigned seed = GetParam();
+    fill_randomly(seed, 120);
+    const PartedReading limits{.most_parts = 2 + seed % 3, .fewest_rows_per_part = 1};
+    for (const View& view : views_to_try(document())) {
+        for (const char* search : {"", "a", "%", "_", "a_B", "X%"}) {
+            expect_same_listing(view, search, limits);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartedListing, ::testing::Range(1u, 5u));
+
+TEST_F(PartedListing, OrdersOnlyTheOrdersItComparesAsSQLiteDoes) {
+    const std::string search;
+    struct Case {
+        View view;
+        bool parted;
+    };
+    const Case cases[] = {
+        {make_view(ViewKind::List, "", "manual", true), true},
+        {make_view(ViewKind::List, "", "manual", false), true},
+        {make_view(ViewKind::Category, "Proj", "manual", true), true},
+        {make_view(ViewKind::Upcoming, "7", "when", false), true},
+        {make_view(ViewKind::Datebook, "30", "priority", false), true},
+        {make_view(ViewKind::Category, "Proj", "when", false), true},
+        // Ties left to SQLite keep the one-connection listing.
+        {make_view(ViewKind::List, "", "when", false), false},
+        {make_view(ViewKind::Datebook, "30", "when", true), false},
+        {make_view(ViewKind::Category, "Proj", "priority", true), false},
+        {make_view(ViewKind::Done, "14", "done", false), false},
+        {make_view(ViewKind::Upcoming, "7", "done", false), false},
+        {make_view(ViewKind::Upcoming, "7", "updated", false), false},
+        {make_view(ViewKind::List, "", "updated", false), false},
+    };
+    for (const Case& case_ : cases) {
+        const ViewItemStatement whole =
+            build_view_item_statement(case_.view, search, now_.instant());
+        EXPECT_EQ(listing_can_be_read_in_parts(case_.view, whole), case_.parted)
+            << describe(case_.view, search);
+    }
+}
+
+TEST_F(PartedListing, KeysOfOtherTypesFallBackToOneConnection) {
+    struct Case {
+        const char* what;
+        const char* priority;
+        const char* sort_order;
+        const char* when;
+        bool upcoming;  // the odd item is listed in the upcoming views
+    };
+    const Case cases[] = {
+        {"a real priority", "2.5", "1", "'2024-06-12T09:00:00+00:00'", true},
+        {"a text sort order", "3", "'x'", "'2024-06-12T09:00:00+00:00'", true},
+        {"a real sort order", "3", "1.5", "'2024-06-12T09:00:00+00:00'", true},
+        {"a sort order past the integers", "3", "1e300", "'2024-06-12T09:00:00+00:00'", true},
+        // A blob sorts after every text: past the window.
+        {"a blob for a when date", "3", "1", "X'32303234'", false},
+    };
+    const View views[] = {
+        make_view(ViewKind::List, "", "manual", true),
+        make_view(ViewKind::Upcoming, "7000", "manual", false),
+        make_view(ViewKind::Upcoming, "7000", "when", false),
+        make_view(ViewKind::Upcoming, "7000", "priority", false),
+    };
+    for (const Case& case_ : cases) {
+        SCOPED_TRACE(case_.what);
+        execute("DELETE FROM items");
+        for (std::int64_t id = 1; id <= 30; ++id) {
+            insert_item(id, "t", "", "3", "2024-06-12T09:00:00+00:00", std::nullopt,
+                        std::to_string(40 - id), false, "2024-01-01T09:00:00+00:00");
+        }
+        execute(
+            fmt::format("INSERT INTO items(id,text,priority,when_at,created_at,updated_at,"
+                        "sort_order) VALUES(15000,'odd',{},{},'2024-01-01T08:00:00+00:00',"
+                        "'2024-01-01T08:00:00+00:00',{})",
+                        case_.priority, case_.when, case_.sort_order));
+        for (const View& view : views) {
+            const std::string what = describe(view, "");
+            auto expected = one_connection_listing(view, "");
+            document().readers().set_limits(kThreeParts);
+            const bool listed_there = view.kind == ViewKind::List || case_.upcoming;
+            EXPECT_NE(read_listing_in_parts(document().connection(), document().readers(), view, "",
+                                            now_, nullptr)
+                          .has_value(),
+                      listed_there)
+                << what;
+            auto listed = document().list_view_items(view, "", now_);
+            ASSERT_EQ(listed.ok(), expected.ok()) << what;
+            if (expected.ok()) {
+                EXPECT_EQ(*listed, *expected) << what;
+            } else {
+                EXPECT_EQ(listed.error().chain_text(), expected.error().chain_text()) << what;
+            }
+        }
+    }
+}
+
+TEST_F(PartedListing, ACommitByAnotherConnectionWhilePartsReadGivesTheListingAfterIt) {
+    fill_randomly(7, 90);
+    auto other = sql::Connection::open(document().path(), SQLITE_OPEN_READWRITE);
+    ASSERT_TRUE(other.ok()) << other.error().chain_text();
+    sqlite3_busy_timeout(other->handle(), 5000);
+    const View view = make_view(ViewKind::List, "", "manual", true);
+    int writes = 0;
+    Status written = success();
+    document().readers().set_after_part_read([&](std::size_t part) {
+        if (part != 0 || writes++ > 0) return;
+        // The first item moves to the end and a new one comes first.
+        written = other->execute(
+            "UPDATE items SET sort_order=100000 WHERE id=(SELECT min(id) FROM items);"
+            "INSERT INTO items(text,created_at,updated_at,sort_order) VALUES('new',"
+            "'2024-01-01T08:00:00+00:00','2024-01-01T08:00:00+00:00',-100000)");
+    });
+    document().readers().set_limits(kThreeParts);
+    auto listed = document().list_view_items(view, "", now_);
+    ASSERT_TRUE(written.ok()) << written.error().chain_text();
+    ASSERT_EQ(writes, 1);
+    ASSERT_TRUE(listed.ok()) << listed.error().chain_text();
+    document().readers().set_after_part_read(nullptr);
+    auto expected = one_connection_listing(view, "");
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(*listed, *expected);
+    ASSERT_FALSE(listed->empty());
+    EXPECT_EQ(listed->front().text, "new");
+}
+
+TEST_F(PartedListing, TheMainConnectionsOwnTransactionIsListed) {
+    fill_randomly(8, 60);
+    const View view = make_view(ViewKind::List, "", "manual", true);
+    ASSERT_TRUE(document().connection().execute("BEGIN").ok());
+    ASSERT_TRUE(document()
+                    .connection()
+                    .execute("INSERT INTO items(text,created_at,updated_at,sort_order) VALUES("
+                             "'uncommitted','2024-01-01T08:00:00+00:00',"
+                             "'2024-01-01T08:00:00+00:00',-100000)")
+                    .ok());
+    document().readers().set_limits(kThreeParts);
+    auto listed = document().list_view_items(view, "", now_);
+    auto expected = one_connection_listing(view, "");
+    ASSERT_TRUE(document().connection().execute("ROLLBACK").ok());
+    ASSERT_TRUE(listed.ok() && expected.ok());
+    EXPECT_EQ(*listed, *expected);
+    ASSERT_FALSE(listed->empty());
+    EXPECT_EQ(listed->front().text, "uncommitted");
+}
+
+}  // namespace
+}  // namespace zq

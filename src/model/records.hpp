@@ -8,6 +8,7 @@
 
 #include "model/category_list.hpp"
 #include "model/kinds.hpp"
+#include "util/compact_text.hpp"
 
 namespace zq {
 
@@ -42,12 +43,13 @@ struct Item {
     std::string text;
     std::string note;
     std::int64_t priority = 3;
-    std::optional<std::string> when;
-    std::optional<std::string> done;
-    std::optional<std::string> alarm;
+    // Date-times fit CompactText's inline bytes, so a listing allocates none.
+    OptionalCompactText when;
+    OptionalCompactText done;
+    OptionalCompactText alarm;
     std::optional<double> value;
-    std::string created_at;
-    std::string updated_at;
+    CompactText created_at;
+    CompactText updated_at;
     bool discarded = false;
     std::string recurrence;
     // Effective categories: assigned ones and their ancestors minus excluded ones,

@@ -59,7 +59,7 @@ std::string with_blanks_for_line_feeds(std::string_view text, std::string_view b
     return out;
 }
 
-std::string shown_datetime(const std::optional<std::string>& stored, const App& app) {
+std::string shown_datetime(std::optional<std::string_view> stored, const App& app) {
     if (!stored) return {};
     return format_stored_datetime(*stored, app.preferences.date_format, app.preferences.clock_24h);
 }

@@ -22,9 +22,9 @@ public:
     static constexpr std::size_t kInlineCapacity = 30;
 
     CompactText() noexcept { set_inline_size(0); }
-    CompactText(std::string_view text) { construct(text.data(), text.size()); }  // NOLINT
+    CompactText(std::string_view text) { construct(text.data(), text.size()); }    // NOLINT
     CompactText(const std::string& text) { construct(text.data(), text.size()); }  // NOLINT
-    CompactText(const char* text) : CompactText(std::string_view(text)) {}  // NOLINT
+    CompactText(const char* text) : CompactText(std::string_view(text)) {}         // NOLINT
     CompactText(const CompactText& other) { copy_from(other); }
     CompactText(CompactText&& other) noexcept { take_from(other); }
     ~CompactText() { release(); }
@@ -66,7 +66,8 @@ public:
     bool on_heap() const noexcept { return is_heap(); }
 
     // A part of the text, as std::string's; it lives as long as the text does.
-    std::string_view substr(std::size_t position, std::size_t count = std::string_view::npos) const {
+    std::string_view substr(std::size_t position,
+                            std::size_t count = std::string_view::npos) const {
         return view().substr(position, count);
     }
 
@@ -166,12 +167,12 @@ std::ostream& operator<<(std::ostream& out, const CompactText& text);
 class OptionalCompactText {
 public:
     OptionalCompactText() noexcept : text_(CompactText::NullTag{}) {}
-    OptionalCompactText(std::nullopt_t) noexcept : OptionalCompactText() {}  // NOLINT
+    OptionalCompactText(std::nullopt_t) noexcept : OptionalCompactText() {}     // NOLINT
     OptionalCompactText(CompactText text) noexcept : text_(std::move(text)) {}  // NOLINT
-    OptionalCompactText(std::string_view text) : text_(text) {}  // NOLINT
-    OptionalCompactText(const std::string& text) : text_(text) {}  // NOLINT
-    OptionalCompactText(const char* text) : text_(text) {}  // NOLINT
-    OptionalCompactText(const std::optional<std::string>& text)  // NOLINT
+    OptionalCompactText(std::string_view text) : text_(text) {}                 // NOLINT
+    OptionalCompactText(const std::string& text) : text_(text) {}               // NOLINT
+    OptionalCompactText(const char* text) : text_(text) {}                      // NOLINT
+    OptionalCompactText(const std::optional<std::string>& text)                 // NOLINT
         : OptionalCompactText() {
         if (text) text_ = *text;
     }

@@ -1,5 +1,7 @@
 #include "db/item_rows.hpp"
 
+#include <limits>
+
 #include "db/enum_column.hpp"
 
 namespace zq {
@@ -44,7 +46,12 @@ Status read_item_row_into(const sql::Statement& row, Item& item) {
     ZQ_TRY(item.id, row.column_int64(0));
     ZQ_TRY_STATUS(assign_text(row, 1, item.text));
     ZQ_TRY_STATUS(assign_text(row, 2, item.note));
-    ZQ_TRY(item.priority, row.column_int64(3));
+    ZQ_TRY(std::int64_t priority, row.column_int64(3));
+    if (priority < std::numeric_limits<std::int32_t>::min() ||
+        priority > std::numeric_limits<std::int32_t>::max()) {
+        return Error("item priority out of range");
+    }
+    item.priority = static_cast<std::int32_t>(priority);
     ZQ_TRY_STATUS(assign_optional_text(row, 4, item.when));
     ZQ_TRY_STATUS(assign_optional_text(row, 5, item.done));
     ZQ_TRY_STATUS(assign_optional_text(row, 6, item.alarm));

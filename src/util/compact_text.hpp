@@ -71,6 +71,9 @@ public:
         return view().substr(position, count);
     }
 
+    bool starts_with(std::string_view prefix) const noexcept { return view().starts_with(prefix); }
+    bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
+
     int compare(std::string_view other) const noexcept { return view().compare(other); }
 
     friend bool operator==(const CompactText& a, const CompactText& b) noexcept {

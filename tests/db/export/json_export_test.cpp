@@ -82,7 +82,7 @@ TEST(JsonExport, ParsesBackToTheItems) {
             if (stored.numeric && std::isfinite(*stored.numeric)) {
                 EXPECT_EQ(written.get<double>(), *stored.numeric);
             } else if (stored.date) {
-                EXPECT_EQ(written, *stored.date);
+                EXPECT_EQ(written, stored.date->str());
             } else {
                 EXPECT_TRUE(written.is_null());
             }

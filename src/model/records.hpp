@@ -31,7 +31,7 @@ struct ItemValue {
     std::string category_name;
     CategoryKind kind = CategoryKind::Numeric;
     std::optional<double> numeric;
-    OptionalCompactText date;  // RFC 3339
+    OptionalCompactText date;         // RFC 3339
     std::string assignment;           // explicit, automatic or conditional
 
     bool operator==(const ItemValue&) const = default;

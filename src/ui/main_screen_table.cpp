@@ -331,6 +331,24 @@ void build_display_rows(MainScreenCache& cache, const View& view, std::span<cons
     cache.placed_whens.trim(items.size());
     fill_groups(cache.groups, filters, view, items, now, cache.placed_whens);
 
+    // Sized once: at a million items, growing by doubling leaves up to half unused.
+    std::size_t row_count = 0;
+    std::size_t item_row_count = 0;
+    auto count_rows = [&](const RowGroup& group) {
+        row_count += 1 + group.positions.size() + (footers_shown ? 1 : 0);
+        item_row_count += group.positions.size();
+    };
+    if (view.sections.empty()) {
+        count_rows(cache.groups[0]);
+    } else {
+        for (std::size_t g = 0; g < cache.groups.size(); ++g) {
+            ++row_count;
+            if (!view.sections[g].collapsed) count_rows(cache.groups[g]);
+        }
+    }
+    cache.rows.reserve(row_count);
+    cache.item_rows.reserve(item_row_count);
+
     auto add_rows = [&](std::uint32_t group_index) {
         const RowGroup& group = cache.groups[group_index];
         cache.rows.push_back({DisplayRow::Kind::Header, group_index, 0});

@@ -25,7 +25,7 @@ public:
 
 private:
     struct Placed {
-        std::string text;
+        CompactText text;
         std::optional<OffsetDateTime> local;
     };
     std::unordered_map<std::int64_t, Placed> by_id_;

@@ -1,5 +1,7 @@
 #include "db/item_rows.hpp"
 
+#include <limits>
+
 #include "db/enum_column.hpp"
 
 namespace zq {
@@ -23,11 +25,33 @@ Status assign_optional_text(const sql::Statement& row, int column,
     return assign_text(row, column, *text);
 }
 
+Status assign_text(const sql::Statement& row, int column, CompactText& text) {
+    sqlite3_stmt* handle = row.handle();
+    if (sqlite3_column_type(handle, column) != SQLITE_TEXT) return row.column_text(column).error();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
+    text.assign(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(handle, column)));
+    return success();
+}
+
+Status assign_optional_text(const sql::Statement& row, int column, OptionalCompactText& text) {
+    if (row.is_null(column)) {
+        text.reset();
+        return success();
+    }
+    if (!text) text.emplace();
+    return assign_text(row, column, *text);
+}
+
 Status read_item_row_into(const sql::Statement& row, Item& item) {
     ZQ_TRY(item.id, row.column_int64(0));
     ZQ_TRY_STATUS(assign_text(row, 1, item.text));
     ZQ_TRY_STATUS(assign_text(row, 2, item.note));
-    ZQ_TRY(item.priority, row.column_int64(3));
+    ZQ_TRY(std::int64_t priority, row.column_int64(3));
+    if (priority < std::numeric_limits<std::int32_t>::min() ||
+        priority > std::numeric_limits<std::int32_t>::max()) {
+        return Error("item priority out of range");
+    }
+    item.priority = static_cast<std::int32_t>(priority);
     ZQ_TRY_STATUS(assign_optional_text(row, 4, item.when));
     ZQ_TRY_STATUS(assign_optional_text(row, 5, item.done));
     ZQ_TRY_STATUS(assign_optional_text(row, 6, item.alarm));

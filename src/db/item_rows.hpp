@@ -26,6 +26,8 @@ Status read_item_row_into(const sql::Statement& row, Item& item);
 Status assign_text(const sql::Statement& row, int column, std::string& text);
 Status assign_optional_text(const sql::Statement& row, int column,
                             std::optional<std::string>& text);
+Status assign_text(const sql::Statement& row, int column, CompactText& text);
+Status assign_optional_text(const sql::Statement& row, int column, OptionalCompactText& text);
 
 // Maps category id, category name, category kind, numeric value, date value and
 // assignment word to an `ItemValue`.

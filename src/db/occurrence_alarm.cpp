@@ -16,7 +16,7 @@ bool within_stored_years(LocalTime wall) {
 
 }  // namespace
 
-std::optional<std::string> next_occurrence_alarm(const std::optional<std::string>& alarm,
+std::optional<std::string> next_occurrence_alarm(std::optional<std::string_view> alarm,
                                                  std::string_view when,
                                                  std::string_view next_when) {
     if (!alarm) return std::nullopt;

@@ -13,7 +13,7 @@ namespace zq {
 // when there is no alarm, when a text does not read as RFC 3339, when the
 // wall-clock time is skipped by a clock change, or when the result lies outside
 // the date-times a stored text can hold.
-std::optional<std::string> next_occurrence_alarm(const std::optional<std::string>& alarm,
+std::optional<std::string> next_occurrence_alarm(std::optional<std::string_view> alarm,
                                                  std::string_view when, std::string_view next_when);
 
 }  // namespace zq

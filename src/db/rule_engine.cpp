@@ -472,8 +472,8 @@ private:
 
     // The when and alarm actions: a date-time that must read.
     Result<bool> set_item_date(const std::string& value, const Item& item,
-                               const std::optional<std::string>& current,
-                               const char* unreadable_message, std::string_view update_sql) {
+                               const OptionalCompactText& current, const char* unreadable_message,
+                               std::string_view update_sql) {
         ZQ_TRY(std::optional<std::string> date, read_action_date(value));
         if (!date) return Error(unreadable_message);
         if (current == date) return false;

@@ -12,15 +12,15 @@ using Place = ViewOrder::Place;
 
 // How SQLite orders two values of a nullable text column: NULL first, then
 // the bytes (BINARY collation; std::string compares bytes as unsigned).
-std::strong_ordering compare_nullable(const std::optional<std::string>& a,
-                                      const std::optional<std::string>& b) {
+std::strong_ordering compare_nullable(std::optional<std::string_view> a,
+                                      std::optional<std::string_view> b) {
     if (!a || !b) return a.has_value() <=> b.has_value();
     return a->compare(*b) <=> 0;
 }
 
 // "x IS NULL" as an ORDER BY term: rows with a value first.
-std::strong_ordering compare_null_last(const std::optional<std::string>& a,
-                                       const std::optional<std::string>& b) {
+std::strong_ordering compare_null_last(std::optional<std::string_view> a,
+                                       std::optional<std::string_view> b) {
     return b.has_value() <=> a.has_value();
 }
 

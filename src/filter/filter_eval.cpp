@@ -58,7 +58,7 @@ bool within_days(const OffsetDateTime& when, const OffsetDateTime& now, std::int
 // The stored text of the named date category, by the same rule as
 // item_date_value (first entry of that kind and name whose category counts),
 // but without copying the text for every item.
-const std::string* counting_date_text(const Item& item, std::string_view category_name) {
+const CompactText* counting_date_text(const Item& item, std::string_view category_name) {
     for (const auto& value : item.values) {
         if (value.kind != CategoryKind::Date) continue;
         if (!nocase_equal(value.category_name, category_name)) continue;
@@ -104,7 +104,7 @@ public:
         return false;
     }
     bool operator()(const FilterExpr::Priority& p) const {
-        return compare_exact(item_.priority, p.op, p.number);
+        return compare_exact<std::int64_t>(item_.priority, p.op, p.number);
     }
     bool operator()(const FilterExpr::Value& p) const {
         return item_.value && compare_float(*item_.value, p.op, p.number);

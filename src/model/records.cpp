@@ -38,7 +38,7 @@ const ItemValue* find_counting_value(const Item& item, CategoryKind kind,
 
 std::optional<std::string> item_date_value(const Item& item, std::string_view category_name) {
     const auto* value = find_counting_value(item, CategoryKind::Date, category_name);
-    return value ? value->date : std::nullopt;
+    return value ? value->date.to_optional_string() : std::nullopt;
 }
 
 std::optional<double> item_numeric_value(const Item& item, std::string_view category_name) {

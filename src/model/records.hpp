@@ -8,6 +8,7 @@
 
 #include "model/category_list.hpp"
 #include "model/kinds.hpp"
+#include "util/compact_text.hpp"
 
 namespace zq {
 
@@ -30,7 +31,7 @@ struct ItemValue {
     std::string category_name;
     CategoryKind kind = CategoryKind::Numeric;
     std::optional<double> numeric;
-    std::optional<std::string> date;  // RFC 3339
+    OptionalCompactText date;         // RFC 3339
     std::string assignment;           // explicit, automatic or conditional
 
     bool operator==(const ItemValue&) const = default;
@@ -41,14 +42,16 @@ struct Item {
     std::int64_t id = 0;
     std::string text;
     std::string note;
-    std::int64_t priority = 3;
-    std::optional<std::string> when;
-    std::optional<std::string> done;
-    std::optional<std::string> alarm;
-    std::optional<double> value;
-    std::string created_at;
-    std::string updated_at;
+    // 1 to 5, as the column's check keeps it; beside `discarded` in one word.
+    std::int32_t priority = 3;
     bool discarded = false;
+    // Date-times fit CompactText's inline bytes, so a listing allocates none.
+    OptionalCompactText when;
+    OptionalCompactText done;
+    OptionalCompactText alarm;
+    std::optional<double> value;
+    CompactText created_at;
+    CompactText updated_at;
     std::string recurrence;
     // Effective categories: assigned ones and their ancestors minus excluded ones,
     // each once, in NOCASE name order.

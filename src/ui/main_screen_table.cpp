@@ -59,7 +59,7 @@ std::string with_blanks_for_line_feeds(std::string_view text, std::string_view b
     return out;
 }
 
-std::string shown_datetime(const std::optional<std::string>& stored, const App& app) {
+std::string shown_datetime(std::optional<std::string_view> stored, const App& app) {
     if (!stored) return {};
     return format_stored_datetime(*stored, app.preferences.date_format, app.preferences.clock_24h);
 }
@@ -268,6 +268,24 @@ void build_display_rows(MainScreenCache& cache, const View& view, std::span<cons
     cache.first_row_of_position.assign(items.size(), kNoRow);
     cache.item_rows.clear();
     fill_groups(cache.groups, view, items, taken);
+
+    // Sized once: at a million items, growing by doubling leaves up to half unused.
+    std::size_t row_count = 0;
+    std::size_t item_row_count = 0;
+    auto count_rows = [&](const RowGroup& group) {
+        row_count += 1 + group.positions.size() + (footers_shown ? 1 : 0);
+        item_row_count += group.positions.size();
+    };
+    if (view.sections.empty()) {
+        count_rows(cache.groups[0]);
+    } else {
+        for (std::size_t g = 0; g < cache.groups.size(); ++g) {
+            ++row_count;
+            if (!view.sections[g].collapsed) count_rows(cache.groups[g]);
+        }
+    }
+    cache.rows.reserve(row_count);
+    cache.item_rows.reserve(item_row_count);
 
     auto add_rows = [&](std::uint32_t group_index) {
         const RowGroup& group = cache.groups[group_index];

@@ -61,8 +61,8 @@ void append_categories(std::string& out, const Item& item) {
 }
 
 // A stored date-time, or an empty quoted field when there is none.
-void append_quoted_date(std::string& out, const std::optional<std::string>& text) {
-    append_quoted(out, text ? std::string_view(*text) : std::string_view());
+void append_quoted_date(std::string& out, std::optional<std::string_view> text) {
+    append_quoted(out, text.value_or(std::string_view()));
 }
 
 void append_item_line(std::string& out, const Item& item) {

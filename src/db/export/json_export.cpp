@@ -20,7 +20,7 @@ void append_number(std::string& out, double number) {
     }
 }
 
-void append_optional_text(std::string& out, const std::optional<std::string>& text) {
+void append_optional_text(std::string& out, std::optional<std::string_view> text) {
     if (text) {
         out += json_string(*text);
     } else {

@@ -6,7 +6,9 @@ namespace zq {
 
 namespace {
 
-std::string optional_text(const std::optional<std::string>& text) { return text.value_or(""); }
+std::string optional_text(std::optional<std::string_view> text) {
+    return std::string(text.value_or(""));
+}
 
 std::string optional_number_text(std::optional<double> number) {
     return number ? format_double(*number) : std::string();
@@ -48,8 +50,8 @@ std::string column_cell_text(const ViewColumn& column, const Item& item) {
     }
     if (field == "done") return optional_text(item.done);
     if (field == "alarm") return optional_text(item.alarm);
-    if (field == "created") return item.created_at;
-    if (field == "updated") return item.updated_at;
+    if (field == "created") return item.created_at.str();
+    if (field == "updated") return item.updated_at.str();
     if (field == "priority") return std::to_string(item.priority);
     if (field == "categories") return item_category_names(item);
     if (field == "recurrence") return item.recurrence;

@@ -64,8 +64,8 @@ TEST(JsonExport, ParsesBackToTheItems) {
         EXPECT_EQ(object.at("text"), item.text);
         EXPECT_EQ(object.at("note"), item.note);
         EXPECT_EQ(object.at("priority"), item.priority);
-        const auto optional_text = [](const std::optional<std::string>& text) {
-            return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+        const auto optional_text = [](std::optional<std::string_view> text) {
+            return text ? nlohmann::json(std::string(*text)) : nlohmann::json(nullptr);
         };
         EXPECT_EQ(object.at("when"), optional_text(item.when));
         EXPECT_EQ(object.at("done"), optional_text(item.done));
@@ -82,7 +82,7 @@ TEST(JsonExport, ParsesBackToTheItems) {
             if (stored.numeric && std::isfinite(*stored.numeric)) {
                 EXPECT_EQ(written.get<double>(), *stored.numeric);
             } else if (stored.date) {
-                EXPECT_EQ(written, *stored.date);
+                EXPECT_EQ(written, stored.date->str());
             } else {
                 EXPECT_TRUE(written.is_null());
             }

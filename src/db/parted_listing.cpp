@@ -42,12 +42,12 @@ struct Part {
 };
 
 // A when date as an ORDER BY of "when_at IS NULL, when_at" with the BINARY
-// collation has it: dates first, by their bytes (std::string compares bytes
-// as unsigned, as memcmp does), then the missing ones.
-int compare_when(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+// collation has it: dates first, by their bytes (a string view compares
+// bytes as unsigned, as memcmp does), then the missing ones.
+int compare_when(const OptionalCompactText& a, const OptionalCompactText& b) {
     if (a.has_value() != b.has_value()) return a.has_value() ? -1 : 1;
     if (!a) return 0;
-    return a->compare(*b);
+    return a->view().compare(b->view());
 }
 
 template <typename T>

@@ -262,6 +262,36 @@ void BM_FirstSwitchToTasks(benchmark::State& state) {
         static_cast<double>(state.iterations());
 }
 
+// The first switch to Tasks by key, with its frame, as a session makes it:
+// All Items is kept, Tasks is listed. Between rounds, what is kept is made
+// stale and freed by a switch through the empty Trash, which is what is kept
+// when the round begins.
+void BM_FirstSwitchToTasksByKey(benchmark::State& state) {
+    App& app = session_of(state);
+    ui::ScreenCache cache;
+    tui::HeadlessScreen screen(80, 24);
+    const std::size_t tasks = view_named(app, "Tasks");
+    const std::size_t trash = view_named(app, "Trash");
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.mark_content_changed();
+        check(app.show_view(trash));
+        // All Items, kept when Trash was shown, goes stale and is listed anew.
+        app.mark_content_changed();
+        check(app.show_view(0));
+        draw(app, cache, screen);
+        state.ResumeTiming();
+        check(app.handle_key(KeyPress::character_key(U']')));
+        draw(app, cache, screen);
+        state.PauseTiming();
+        if (app.view_index != tasks) throw std::runtime_error("Tasks is not the next view");
+        rows = app.items.size();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 // A switch to Tasks and back by key, each with its frame, once both views were
 // shown: nothing changed since, so neither is listed again.
 void BM_SwitchToTasksAndBack(benchmark::State& state) {
@@ -406,6 +436,7 @@ BENCHMARK(BM_SessionMemory)->ZQ_MILLION->Iterations(1);
 BENCHMARK(BM_RuleRunAtStart)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasks)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_FirstSwitchToTasks)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstSwitchToTasksByKey)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_MILLION->Iterations(5);
 BENCHMARK(BM_DoneInTasksThenBack)->ZQ_MILLION->Iterations(6);
 BENCHMARK_CAPTURE(BM_ListView, all_items, "All Items")->ZQ_MILLION->Iterations(2);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <numeric>
 #include <thread>
 #include <utility>
 
@@ -78,13 +79,33 @@ bool lists_before(PartedOrder order, const Part& a, std::size_t i, const Part& b
     return place < 0;
 }
 
-// Reads the rows of one part, completes and filters them. A row whose order
+// Puts the part's rows in the view's order, which the id makes total.
+void put_in_order(PartedOrder order, Part& part) {
+    std::vector<std::size_t> rows(part.items.size());
+    std::iota(rows.begin(), rows.end(), std::size_t{0});
+    std::sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+        return lists_before(order, part, a, part, b);
+    });
+    std::vector<Item> items;
+    items.reserve(rows.size());
+    std::vector<std::int64_t> sort_orders;
+    sort_orders.reserve(rows.size());
+    for (std::size_t row : rows) {
+        items.push_back(std::move(part.items[row]));
+        sort_orders.push_back(part.sort_orders[row]);
+    }
+    part.items = std::move(items);
+    part.sort_orders = std::move(sort_orders);
+}
+
+// Reads the rows of one part, completes, filters and orders them. A row whose order
 // keys are not of the types compared here fails the part.
-Status read_part(sql::Connection& connection, const View& view, std::string_view search,
-                 const IdRange& ids, const FilterExpr* filter, const OffsetDateTime& now,
-                 Part& part) {
+Status read_part(sql::Connection& connection, const View& view, PartedOrder order,
+                 std::string_view search, const IdRange& ids, const IdRange& balanced,
+                 const FilterExpr* filter, const OffsetDateTime& now, Part& part) {
+    // Room for the ids of the range as split, not as widened at the ends.
     std::int64_t span = 0;
-    if (!__builtin_sub_overflow(ids.last_id, ids.first_id, &span) &&
+    if (!__builtin_sub_overflow(balanced.last_id, balanced.first_id, &span) &&
         span + 1 >= kFewestIdsReserved) {
         const auto room = static_cast<std::size_t>(std::min(span + 1, kMostIdsReserved));
         part.items.reserve(room);
@@ -109,7 +130,14 @@ Status read_part(sql::Connection& connection, const View& view, std::string_view
             part.sort_orders.push_back(sqlite3_column_int64(handle, kPartSortOrderColumn));
         }
     }
-    ZQ_TRY_STATUS(complete_items(connection, part.items, ids));
+    // The assignments and values are read for the ids the part holds: its
+    // range may reach past every item at the ends.
+    if (!part.items.empty()) {
+        const auto [lowest, highest] = std::minmax_element(
+            part.items.begin(), part.items.end(),
+            [](const Item& a, const Item& b) { return a.id < b.id; });
+        ZQ_TRY_STATUS(complete_items(connection, part.items, IdRange{lowest->id, highest->id}));
+    }
     if (filter) {
         std::size_t kept = 0;
         for (std::size_t index = 0; index < part.items.size(); ++index) {
@@ -123,6 +151,7 @@ Status read_part(sql::Connection& connection, const View& view, std::string_view
         part.items.resize(kept);
         part.sort_orders.resize(kept);
     }
+    put_in_order(order, part);
     return success();
 }
 
@@ -221,8 +250,10 @@ std::optional<std::vector<Item>> read_listing_in_parts(sql::Connection& main, Re
     if (ranges.empty()) return std::nullopt;
     std::vector<Part> parts(ranges.size());
     const bool read = readers.read_in_parts(
-        main, ranges, [&](std::size_t index, const IdRange& ids, sql::Connection& connection) {
-            return read_part(connection, view, search, ids, filter, now, parts[index]);
+        main, reaching_every_id(ranges),
+        [&](std::size_t index, const IdRange& ids, sql::Connection& connection) {
+            return read_part(connection, view, *order, search, ids, ranges[index], filter, now,
+                             parts[index]);
         });
     if (!read) return std::nullopt;
     return merge_parts(*order, parts);

@@ -52,6 +52,14 @@ std::optional<std::pair<dev_t, ino_t>> file_identity(const std::string& path) {
     return std::pair{status.st_dev, status.st_ino};
 }
 
+std::vector<IdRange> reaching_every_id(std::vector<IdRange> ranges) {
+    if (!ranges.empty()) {
+        ranges.front().first_id = kEveryItemId.first_id;
+        ranges.back().last_id = kEveryItemId.last_id;
+    }
+    return ranges;
+}
+
 ReaderPool::ReaderPool(std::string path, std::optional<std::pair<dev_t, ino_t>> identity)
     : path_(std::move(path)), identity_(identity) {}
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,17 @@ struct IdRange {
     std::int64_t first_id = 0;
     std::int64_t last_id = 0;
 };
+
+// Every id an item can have.
+inline constexpr IdRange kEveryItemId{std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max()};
+
+// `ranges` (from `ReaderPool::split`) with the first one reaching down to the
+// smallest id there can be and the last one up to the largest: the bounds the
+// ranges were split from are read before a split read begins, so an item
+// another connection writes in between lies past them, yet must be read
+// (or its commit noticed, which the split read does only once it began).
+std::vector<IdRange> reaching_every_id(std::vector<IdRange> ranges);
 
 // Connections to the document that only read, kept beside the main one so
 // that a long read (a listing, the rule run's walk over every item) can be

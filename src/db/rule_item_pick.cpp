@@ -15,9 +15,7 @@ RuleItemVisit picking_into(const RuleItemTest& test, std::vector<std::int64_t>& 
 }
 
 // The ranges the walk splits into, none when not worth it. The bounds only
-// balance the parts: the first range starts at the smallest id there can be
-// and the last ends at the largest, so items written since the bounds were
-// read are still walked.
+// balance the parts (`reaching_every_id`).
 Result<std::vector<IdRange>> walk_ranges(sql::Connection& main, const ReaderPool& readers) {
     ZQ_TRY(auto bounds, main.prepare("SELECT (SELECT id FROM items WHERE discarded=0 ORDER BY id "
                                      "LIMIT 1),(SELECT id FROM items WHERE discarded=0 ORDER BY "
@@ -26,12 +24,7 @@ Result<std::vector<IdRange>> walk_ranges(sql::Connection& main, const ReaderPool
     ZQ_TRY(std::optional<std::int64_t> smallest, bounds.column_optional_int64(0));
     ZQ_TRY(std::optional<std::int64_t> largest, bounds.column_optional_int64(1));
     if (!smallest || !largest) return std::vector<IdRange>{};
-    std::vector<IdRange> ranges = readers.split(*smallest, *largest);
-    if (!ranges.empty()) {
-        ranges.front().first_id = kEveryItemId.first_id;
-        ranges.back().last_id = kEveryItemId.last_id;
-    }
-    return ranges;
+    return reaching_every_id(readers.split(*smallest, *largest));
 }
 
 }  // namespace

@@ -48,8 +48,4 @@ Status each_live_rule_item_state(sql::Connection& connection, const RuleItemVisi
 Status each_live_rule_item_state(sql::Connection& connection, const IdRange& ids,
                                  const RuleItemVisit& visit);
 
-// Every id an item can have.
-inline constexpr IdRange kEveryItemId{std::numeric_limits<std::int64_t>::min(),
-                                      std::numeric_limits<std::int64_t>::max()};
-
 }  // namespace zq

@@ -97,29 +97,37 @@ ViewItemStatement build_statement(const View& view, std::string_view search, Sys
     sql += view.kind == ViewKind::Trash ? " WHERE i.discarded=1" : " WHERE i.discarded=0";
     switch (view.kind) {
         case ViewKind::Category: {
-            // A narrowed listing, and a part of a listing read by id, look up
-            // the assignments of their own items: reading the category's
+            // A narrowed listing looks up the assignments of its few items. A
+            // part of a listing read by id reads the assignments of its own
+            // range of ids (the unary plus keeps SQLite on the assignments'
+            // key, which leads with the item). Reading the category's
             // assignments whole would cost each as much as the whole listing
             // (a fifth of a second at a million items, on every change in the
             // view).
-            const bool look_up = (range || only_ids) && !category_join;
-            sql += category_join ? " AND ic.category_id IN ("
-                   : look_up     ? " AND EXISTS(SELECT 1 FROM item_categories ic WHERE "
-                                   "ic.item_id=i.id AND ic.assignment<>'excluded' AND "
-                                   "ic.category_id IN ("
-                                 : " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
-                                   "ic.assignment<>'excluded' AND ic.category_id IN (";
+            const bool look_up = only_ids && !category_join;
+            if (category_join) {
+                sql += " AND ic.category_id IN (";
+            } else if (look_up) {
+                sql += " AND EXISTS(SELECT 1 FROM item_categories ic WHERE ic.item_id=i.id AND "
+                       "ic.assignment<>'excluded' AND ic.category_id IN (";
+            } else if (range) {
+                sql += " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE ic.item_id" +
+                       between + " AND ic.assignment<>'excluded' AND +ic.category_id IN (";
+            } else {
+                sql += " AND i.id IN (SELECT ic.item_id FROM item_categories ic WHERE "
+                       "ic.assignment<>'excluded' AND ic.category_id IN (";
+            }
             // UNION, not UNION ALL: a loop in the parent chain must end.
             sql +=
                 "WITH RECURSIVE descendants(id) AS (SELECT id FROM "
                 "categories WHERE name=? UNION SELECT c.id FROM categories c JOIN descendants d "
                 "ON c.parent_id=d.id) SELECT id FROM descendants)";
             if (!category_join) sql += ")";
-            // A whole listing of open items reads the category's exclusions
-            // once, where the correlated form looks them up for every item; an
-            // item id is never NULL, so the rows are the same. A narrowed
-            // listing keeps the look-ups of its few items, and the join keeps
-            // the plan that gives its ties their order.
+            // A whole listing of open items (or a part of one) reads the
+            // category's exclusions once, where the correlated form looks them
+            // up for every item; an item id is never NULL, so the rows are the
+            // same. A narrowed listing keeps the look-ups of its few items, and
+            // the join keeps the plan that gives its ties their order.
             sql += !category_join && !look_up
                        ? " AND i.id NOT IN (SELECT ex.item_id FROM item_categories ex JOIN "
                          "categories ec ON ec.id=ex.category_id WHERE ex.assignment='excluded' "
@@ -187,7 +195,10 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
 
 ViewItemStatement build_view_item_part_statement(const View& view, std::string_view search,
                                                  SysTime now, const IdRange& ids) {
-    return build_statement(view, search, now, std::nullopt, &ids);
+    ViewItemStatement statement = build_statement(view, search, now, std::nullopt, &ids);
+    // The part is put in order in memory: SQLite's sorter would carry whole rows.
+    statement.sql.erase(statement.sql.rfind(" ORDER BY "));
+    return statement;
 }
 
 Result<sql::Statement> prepare_view_item_statement(sql::Connection& connection,

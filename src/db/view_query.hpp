@@ -43,8 +43,9 @@ ViewItemStatement build_view_item_statement(const View& view, std::string_view s
                                             std::optional<std::string> only_ids = std::nullopt);
 
 // The same statement for one part of a listing read in parts by id:
-// `sort_order` follows the item columns, and the rows (and the assignments
-// read for them) are narrowed to `ids`.
+// `sort_order` follows the item columns, the rows (and the assignments read
+// for them) are narrowed to `ids`, and there is no ORDER BY (the part is put
+// in the view's order in memory).
 ViewItemStatement build_view_item_part_statement(const View& view, std::string_view search,
                                                  SysTime now, const IdRange& ids);
 

@@ -9,6 +9,7 @@
 #include "db/view_query.hpp"
 #include "filter/filter_parser.hpp"
 #include "support/time_zone.hpp"
+#include "support/view_records.hpp"
 #include "util/rfc3339.hpp"
 #include "view_fixture.hpp"
 
@@ -20,17 +21,7 @@ using testing_support::ViewDocument;
 constexpr PartedReading kOneConnection{.most_parts = 1, .fewest_rows_per_part = 1};
 constexpr PartedReading kThreeParts{.most_parts = 3, .fewest_rows_per_part = 1};
 
-View make_view(ViewKind kind, std::string filter_value, std::string sort_key, bool show_done,
-               std::string filter_expr = "") {
-    View view;
-    view.name = "Test";
-    view.kind = kind;
-    view.filter_value = std::move(filter_value);
-    view.sort_key = std::move(sort_key);
-    view.show_done = show_done;
-    view.filter_expr = std::move(filter_expr);
-    return view;
-}
+using testing_support::view_record;
 
 std::string describe(const View& view, const std::string& search) {
     return fmt::format("view '{}' kind {} value '{}' sort '{}' done {} filter '{}' search '{}'",
@@ -54,14 +45,14 @@ std::vector<View> views_to_try(Document& document) {
         for (const char* sort :
              {"manual", "when", "priority", "done", "updated", "numeric[Cost]"}) {
             for (bool show_done : {false, true}) {
-                views.push_back(make_view(kind, value, sort, show_done));
+                views.push_back(view_record(kind, value, sort, show_done));
             }
         }
     }
     for (const char* sort : {"manual", "when", "priority"}) {
         views.push_back(
-            make_view(ViewKind::List, "", sort, false, "priority <= 2 or category = Proj"));
-        views.push_back(make_view(ViewKind::Category, "Proj", sort, false, "not category = Deep"));
+            view_record(ViewKind::List, "", sort, false, "priority <= 2 or category = Proj"));
+        views.push_back(view_record(ViewKind::Category, "Proj", sort, false, "not category = Deep"));
     }
     return views;
 }
@@ -189,20 +180,20 @@ TEST_F(PartedListing, OrdersOnlyTheOrdersItComparesAsSQLiteDoes) {
         bool parted;
     };
     const Case cases[] = {
-        {make_view(ViewKind::List, "", "manual", true), true},
-        {make_view(ViewKind::List, "", "manual", false), true},
-        {make_view(ViewKind::Category, "Proj", "manual", true), true},
-        {make_view(ViewKind::Upcoming, "7", "when", false), true},
-        {make_view(ViewKind::Datebook, "30", "priority", false), true},
-        {make_view(ViewKind::Category, "Proj", "when", false), true},
+        {view_record(ViewKind::List, "", "manual", true), true},
+        {view_record(ViewKind::List, "", "manual", false), true},
+        {view_record(ViewKind::Category, "Proj", "manual", true), true},
+        {view_record(ViewKind::Upcoming, "7", "when", false), true},
+        {view_record(ViewKind::Datebook, "30", "priority", false), true},
+        {view_record(ViewKind::Category, "Proj", "when", false), true},
         // Ties left to SQLite keep the one-connection listing.
-        {make_view(ViewKind::List, "", "when", false), false},
-        {make_view(ViewKind::Datebook, "30", "when", true), false},
-        {make_view(ViewKind::Category, "Proj", "priority", true), false},
-        {make_view(ViewKind::Done, "14", "done", false), false},
-        {make_view(ViewKind::Upcoming, "7", "done", false), false},
-        {make_view(ViewKind::Upcoming, "7", "updated", false), false},
-        {make_view(ViewKind::List, "", "updated", false), false},
+        {view_record(ViewKind::List, "", "when", false), false},
+        {view_record(ViewKind::Datebook, "30", "when", true), false},
+        {view_record(ViewKind::Category, "Proj", "priority", true), false},
+        {view_record(ViewKind::Done, "14", "done", false), false},
+        {view_record(ViewKind::Upcoming, "7", "done", false), false},
+        {view_record(ViewKind::Upcoming, "7", "updated", false), false},
+        {view_record(ViewKind::List, "", "updated", false), false},
     };
     for (const Case& case_ : cases) {
         const ViewItemStatement whole =
@@ -229,10 +220,10 @@ TEST_F(PartedListing, KeysOfOtherTypesFallBackToOneConnection) {
         {"a blob for a when date", "3", "1", "X'32303234'", false},
     };
     const View views[] = {
-        make_view(ViewKind::List, "", "manual", true),
-        make_view(ViewKind::Upcoming, "7000", "manual", false),
-        make_view(ViewKind::Upcoming, "7000", "when", false),
-        make_view(ViewKind::Upcoming, "7000", "priority", false),
+        view_record(ViewKind::List, "", "manual", true),
+        view_record(ViewKind::Upcoming, "7000", "manual", false),
+        view_record(ViewKind::Upcoming, "7000", "when", false),
+        view_record(ViewKind::Upcoming, "7000", "priority", false),
     };
     for (const Case& case_ : cases) {
         SCOPED_TRACE(case_.what);
@@ -272,7 +263,7 @@ TEST_F(PartedListing, ACommitByAnotherConnectionWhilePartsReadGivesTheListingAft
     auto other = sql::Connection::open(document().path(), SQLITE_OPEN_READWRITE);
     ASSERT_TRUE(other.ok()) << other.error().chain_text();
     sqlite3_busy_timeout(other->handle(), 5000);
-    const View view = make_view(ViewKind::List, "", "manual", true);
+    const View view = view_record(ViewKind::List, "", "manual", true);
     int writes = 0;
     Status written = success();
     document().readers().set_after_part_read([&](std::size_t part) {
@@ -298,7 +289,7 @@ TEST_F(PartedListing, ACommitByAnotherConnectionWhilePartsReadGivesTheListingAft
 
 TEST_F(PartedListing, TheMainConnectionsOwnTransactionIsListed) {
     fill_randomly(8, 60);
-    const View view = make_view(ViewKind::List, "", "manual", true);
+    const View view = view_record(ViewKind::List, "", "manual", true);
     ASSERT_TRUE(document().connection().execute("BEGIN").ok());
     ASSERT_TRUE(document()
                     .connection()

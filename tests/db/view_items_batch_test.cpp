@@ -21,6 +21,7 @@
 #include "db/item_rows.hpp"
 #include "db/view_order.hpp"
 #include "db/view_query.hpp"
+#include "support/view_records.hpp"
 #include "filter/filter_parser.hpp"
 #include "model/view/sort_category.hpp"
 #include "util/rfc3339.hpp"
@@ -153,13 +154,9 @@ protected:
 
 View view_of(ViewKind kind, std::string filter_value, std::string sort_key, bool show_done,
              std::string filter = "") {
-    View view;
+    View view = testing_support::view_record(kind, filter_value, std::move(sort_key), show_done,
+                                             std::move(filter));
     view.name = std::string(as_text(kind)) + " " + filter_value;
-    view.kind = kind;
-    view.filter_value = std::move(filter_value);
-    view.sort_key = std::move(sort_key);
-    view.show_done = show_done;
-    view.filter_expr = std::move(filter);
     return view;
 }
 

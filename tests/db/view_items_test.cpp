@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/view_query.hpp"
+#include "support/view_records.hpp"
 #include "util/local_time.hpp"
 #include "util/rfc3339.hpp"
 #include "view_fixture.hpp"
@@ -27,13 +28,7 @@ OffsetDateTime at(const char* text) {
 
 View make_view(ViewKind kind, std::string filter_value = "", std::string sort_key = "manual",
                bool show_done = false) {
-    View view;
-    view.name = "Test";
-    view.kind = kind;
-    view.filter_value = std::move(filter_value);
-    view.sort_key = std::move(sort_key);
-    view.show_done = show_done;
-    return view;
+    return testing_support::view_record(kind, std::move(filter_value), std::move(sort_key), show_done);
 }
 
 class ViewItems : public ViewDocument {

@@ -155,6 +155,7 @@ void BM_SessionMemory(benchmark::State& state) {
         tui::HeadlessScreen screen(80, 24);
         draw(*app, cache, screen);
         state.counters["drawn_MB"] = (in_use() - before) / 1e6;
+        state.counters["drawn_resident_MB"] = resident_bytes() / 1e6;
         check(app->handle_key(KeyPress::character_key(U']')));
         draw(*app, cache, screen);
         state.counters["tasks_MB"] = (in_use() - before) / 1e6;

@@ -317,6 +317,7 @@ private:
     std::optional<DrawnKey> drawn_key_;
     std::vector<std::size_t> drawn_;
     GroupPositions drawn_groups_;
+    bool drawn_is_group_ = false;  // `drawn_` is the first group
     // Kept between computations of the groups: only changed whens are placed again.
     PlacedWhens placed_whens_;
     std::optional<UnsearchedItems> unsearched_;

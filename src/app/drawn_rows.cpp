@@ -66,6 +66,7 @@ const std::vector<std::size_t>& App::drawn_positions() {
     if (drawn_key_ != key) {
         drawn_groups_.clear();
         drawn_.clear();
+        drawn_is_group_ = false;
         if (!views.empty()) {
             const View& view = current_view();
             // The datebook draws every item in list order, whatever its sections.
@@ -73,11 +74,13 @@ const std::vector<std::size_t>& App::drawn_positions() {
                 placed_whens_.trim(items.size());
                 drawn_groups_ = group_positions(view, items, now, &placed_whens_);
             }
-            drawn_ = drawn_item_positions(view, drawn_groups_, items.size());
+            // Without sections the one group is what is drawn: not kept twice.
+            drawn_is_group_ = view.kind != ViewKind::Datebook && view.sections.empty();
+            if (!drawn_is_group_) drawn_ = drawn_item_positions(view, drawn_groups_, items.size());
         }
         drawn_key_ = key;
     }
-    return drawn_;
+    return drawn_is_group_ ? drawn_groups_.front() : drawn_;
 }
 
 const GroupPositions& App::drawn_groups() {

@@ -191,22 +191,6 @@ App& session_of(const benchmark::State& state) {
     return app;
 }
 
-void BM_SwitchToTasks(benchmark::State& state) {
-    App& app = session_of(state);
-    const std::size_t tasks = view_named(app, "Tasks");
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        app.view_index = tasks;
-        check(app.reload());
-        state.PauseTiming();
-        rows = app.items.size();
-        app.view_index = 0;
-        check(app.reload());
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-}
-
 // Steps a statement through the C API, reading every column of every row and
 // building nothing: what its rows cost at the least.
 void step_bare(sqlite3* db, const std::string& sql, const std::vector<std::string>& parameters) {
@@ -234,10 +218,10 @@ void step_bare(sqlite3* db, const std::string& sql, const std::vector<std::strin
     benchmark::DoNotOptimize(sum);
 }
 
-// The first switch to Tasks (its listing read afresh), and beside it in the
-// same run the physical limit: the Tasks statement's rows stepped on one
-// connection with nothing built.
-void BM_FirstSwitchToTasks(benchmark::State& state) {
+// A switch to Tasks with its listing read afresh (the listing it replaces
+// freed), and beside it in the same run the physical limit: the Tasks
+// statement's rows stepped on one connection with nothing built.
+void BM_SwitchToTasks(benchmark::State& state) {
     App& app = session_of(state);
     const std::size_t tasks = view_named(app, "Tasks");
     const ViewItemStatement statement =
@@ -436,7 +420,7 @@ BENCHMARK(BM_FirstFrame)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SessionMemory)->ZQ_MILLION->Iterations(1);
 BENCHMARK(BM_RuleRunAtStart)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasks)->ZQ_MILLION->Iterations(3);
-BENCHMARK(BM_FirstSwitchToTasks)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SwitchToTasks)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstSwitchToTasksByKey)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_MILLION->Iterations(5);
 BENCHMARK(BM_DoneInTasksThenBack)->ZQ_MILLION->Iterations(6);

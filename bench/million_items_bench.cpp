@@ -327,16 +327,29 @@ void BM_DoneInTasksThenBack(benchmark::State& state) {
 }
 
 // Every default view listed once; its listing alone, as the switch reads it.
+// Beside it in the same run, the statement's bare rows (see BM_SwitchToTasks).
 void BM_ListView(benchmark::State& state, std::string_view name) {
     App& app = session_of(state);
     const View view = app.views[view_named(app, name)];
+    const ViewItemStatement statement =
+        build_view_item_statement(view, "", app.clock().now().instant());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration statement_total{};
     std::size_t rows = 0;
     for (auto _ : state) {
         auto items = checked(app.document.list_view_items(view, "", app.clock().now()));
         rows = items.size();
         benchmark::DoNotOptimize(items.data());
+        state.PauseTiming();
+        const auto start = Clock::now();
+        step_bare(app.document.connection().handle(), statement.sql, statement.parameters);
+        statement_total += Clock::now() - start;
+        state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["statement_rows_ms"] =
+        std::chrono::duration<double, std::milli>(statement_total).count() /
+        static_cast<double>(state.iterations());
 }
 
 // The item in the middle of All Items moved to the trash (it is put back
@@ -424,12 +437,36 @@ BENCHMARK(BM_SwitchToTasks)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_FirstSwitchToTasksByKey)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_MILLION->Iterations(5);
 BENCHMARK(BM_DoneInTasksThenBack)->ZQ_MILLION->Iterations(6);
-BENCHMARK_CAPTURE(BM_ListView, all_items, "All Items")->ZQ_MILLION->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, tasks, "Tasks")->ZQ_MILLION->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, upcoming, "Upcoming")->ZQ_MILLION->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, recently_done, "Recently Done")->ZQ_MILLION->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, datebook, "Datebook")->ZQ_MILLION->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, trash, "Trash")->ZQ_MILLION->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, all_items, "All Items")
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, tasks, "Tasks")
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, upcoming, "Upcoming")
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, recently_done, "Recently Done")
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, datebook, "Datebook")
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, trash, "Trash")
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_DeleteToTrash)->ZQ_MILLION->Iterations(10);
 BENCHMARK(BM_OpenPrerequisitePicker)->ZQ_MILLION->Iterations(10);
 BENCHMARK_CAPTURE(BM_Search, typed, false)

@@ -62,7 +62,7 @@ Status query_view_items(sql::Connection& connection, ReaderPool* readers, const 
     std::optional<FilterExpr> filter;
     const bool whole = !among && batch_size == std::numeric_limits<std::size_t>::max();
     if (whole && readers != nullptr && !sort_reference &&
-        listing_can_be_read_in_parts(view, built)) {
+        listing_can_be_read_in_parts(view)) {
         // A filter that does not parse fails the listing below, in its words.
         if (filtered) {
             if (auto parsed = parse_filter(view.filter_expr)) filter = std::move(parsed).value();

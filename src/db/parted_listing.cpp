@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "db/column_reference.hpp"
 #include "db/item_batch_completion.hpp"
 #include "db/view_query.hpp"
 #include "filter/filter_eval.hpp"
@@ -22,18 +23,31 @@ namespace {
 constexpr std::int64_t kFewestIdsReserved = 4096;
 constexpr std::int64_t kMostIdsReserved = std::int64_t{1} << 22;
 
-// The orders whose keys are compared here; each ends with the item's id.
-enum class PartedOrder {
+// The orders whose keys are compared here. Each ends with the item's id
+// where the statement's order does (`closed`); where it does not, SQLite
+// decides between rows whose keys tie, so a listing with such a tie is read
+// on one connection.
+enum class PartedKeys {
     Manual,    // sort_order, id
-    When,      // when_at IS NULL, when_at, priority, sort_order, id
-    Priority,  // priority, when_at IS NULL, when_at, id
+    When,      // when_at IS NULL, when_at, priority, sort_order
+    Priority,  // priority, when_at IS NULL, when_at
+    Done,      // done_at DESC, sort_order
+    Updated,   // updated_at DESC
 };
 
-std::optional<PartedOrder> parted_order(const View& view) {
-    if (view.sort_key == "when") return PartedOrder::When;
-    if (view.sort_key == "priority") return PartedOrder::Priority;
-    if (view.sort_key == "done" || view.sort_key == "updated") return std::nullopt;
-    return PartedOrder::Manual;
+struct PartedOrder {
+    PartedKeys keys = PartedKeys::Manual;
+    bool closed = true;  // the item's id follows the keys
+};
+
+std::optional<PartedKeys> parted_keys(const View& view) {
+    if (view.sort_key == "when") return PartedKeys::When;
+    if (view.sort_key == "priority") return PartedKeys::Priority;
+    if (view.sort_key == "done") return PartedKeys::Done;
+    if (view.sort_key == "updated") return PartedKeys::Updated;
+    // A sort by a category value is made after the listing, over all of it.
+    if (parse_column_reference(view.sort_key)) return std::nullopt;
+    return PartedKeys::Manual;
 }
 
 // One part's rows, in the view's order, with the manual position of each.
@@ -41,6 +55,14 @@ struct Part {
     std::vector<Item> items;
     std::vector<std::int64_t> sort_orders;
 };
+
+// A done date as "done_at DESC" has it: the latest first, by their bytes,
+// the missing ones last (SQLite puts NULL first going up, last going down).
+int compare_done(const OptionalCompactText& a, const OptionalCompactText& b) {
+    if (a.has_value() != b.has_value()) return a.has_value() ? -1 : 1;
+    if (!a) return 0;
+    return b->view().compare(a->view());
+}
 
 // A when date as an ORDER BY of "when_at IS NULL, when_at" with the BINARY
 // collation has it: dates first, by their bytes (a string view compares
@@ -56,27 +78,46 @@ int compare_values(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// True when the view lists row `i` of `a` before row `j` of `b`.
-bool lists_before(PartedOrder order, const Part& a, std::size_t i, const Part& b, std::size_t j) {
+// Row `i` of `a` against row `j` of `b` by the order's keys, the id left
+// out: below 0 when the view lists the first before the second.
+int compare_keys(PartedKeys keys, const Part& a, std::size_t i, const Part& b, std::size_t j) {
     const Item& first = a.items[i];
     const Item& second = b.items[j];
     int place = 0;
-    switch (order) {
-        case PartedOrder::Manual:
+    switch (keys) {
+        case PartedKeys::Manual:
             place = compare_values(a.sort_orders[i], b.sort_orders[j]);
             break;
-        case PartedOrder::When:
+        case PartedKeys::When:
             place = compare_when(first.when, second.when);
             if (place == 0) place = compare_values(first.priority, second.priority);
             if (place == 0) place = compare_values(a.sort_orders[i], b.sort_orders[j]);
             break;
-        case PartedOrder::Priority:
+        case PartedKeys::Priority:
             place = compare_values(first.priority, second.priority);
             if (place == 0) place = compare_when(first.when, second.when);
             break;
+        case PartedKeys::Done:
+            place = compare_done(first.done, second.done);
+            if (place == 0) place = compare_values(a.sort_orders[i], b.sort_orders[j]);
+            break;
+        case PartedKeys::Updated:
+            place = b.items[j].updated_at.view().compare(a.items[i].updated_at.view());
+            break;
     }
-    if (place == 0) place = compare_values(first.id, second.id);
-    return place < 0;
+    return place;
+}
+
+// True when the view lists row `i` of `a` before row `j` of `b`.
+bool lists_before(PartedOrder order, const Part& a, std::size_t i, const Part& b, std::size_t j) {
+    const int place = compare_keys(order.keys, a, i, b, j);
+    if (place != 0 || !order.closed) return place < 0;
+    return a.items[i].id < b.items[j].id;
+}
+
+// True when the two rows tie: the order leaves them to SQLite.
+bool tied(PartedOrder order, const Part& a, std::size_t i, const Part& b, std::size_t j) {
+    return !order.closed && compare_keys(order.keys, a, i, b, j) == 0;
 }
 
 // Puts the part's rows in the view's order, which the id makes total.
@@ -96,6 +137,13 @@ void put_in_order(PartedOrder order, Part& part) {
     }
     part.items = std::move(items);
     part.sort_orders = std::move(sort_orders);
+}
+
+// Whether two rows of the part, once in order, tie.
+bool has_tie(PartedOrder order, const Part& part) {
+    for (std::size_t row = 1; row < part.items.size(); ++row)
+        if (tied(order, part, row - 1, part, row)) return true;
+    return false;
 }
 
 // Reads the rows of one part, completes, filters and orders them. A row whose order
@@ -119,11 +167,15 @@ Status read_part(sql::Connection& connection, const View& view, PartedOrder orde
         for (;;) {
             ZQ_TRY(bool has_row, statement.step());
             if (!has_row) break;
-            // Columns 3 and 4: priority and when_at.
-            const int when_type = sqlite3_column_type(handle, 4);
+            // Columns 3, 4, 5 and 9: priority, when_at, done_at, updated_at.
+            auto text_or_null = [&](int column) {
+                const int type = sqlite3_column_type(handle, column);
+                return type == SQLITE_TEXT || type == SQLITE_NULL;
+            };
             if (sqlite3_column_type(handle, 3) != SQLITE_INTEGER ||
                 sqlite3_column_type(handle, kPartSortOrderColumn) != SQLITE_INTEGER ||
-                (when_type != SQLITE_TEXT && when_type != SQLITE_NULL)) {
+                !text_or_null(4) || !text_or_null(5) ||
+                sqlite3_column_type(handle, 9) != SQLITE_TEXT) {
                 return Error("an item's order is not one compared in memory");
             }
             ZQ_TRY_STATUS(read_view_item_row_into(statement, part.items.emplace_back()));
@@ -152,6 +204,7 @@ Status read_part(sql::Connection& connection, const View& view, PartedOrder orde
         part.sort_orders.resize(kept);
     }
     put_in_order(order, part);
+    if (has_tie(order, part)) return Error("two items tie in the view's order");
     return success();
 }
 
@@ -175,7 +228,7 @@ void run_on_threads(std::size_t count, const Work& work) {
 // item's place is its place in its part plus the items of the other parts
 // listed before it; the parts count those and move their items in at once,
 // each on its own thread, and hand back their memory as they finish.
-std::vector<Item> merge_parts(PartedOrder order, std::vector<Part>& parts) {
+std::optional<std::vector<Item>> merge_parts(PartedOrder order, std::vector<Part>& parts) {
     std::size_t total = 0;
     for (const Part& part : parts) total += part.items.size();
     std::vector<Item> listed;
@@ -185,6 +238,9 @@ std::vector<Item> merge_parts(PartedOrder order, std::vector<Part>& parts) {
     // share of the listing's fresh memory, so that the pages are faulted in
     // on all threads rather than one by one below.
     std::vector<std::vector<std::size_t>> places(parts.size());
+    // Whether a row of each part ties with a row of another (no two places may
+    // be the same, so the listing is then read on one connection).
+    std::vector<char> ties(parts.size(), 0);
     const std::size_t bytes = total * sizeof(Item);
     auto* memory = reinterpret_cast<unsigned char*>(listed.data());
     constexpr std::size_t kPage = 4096;
@@ -206,12 +262,16 @@ std::vector<Item> merge_parts(PartedOrder order, std::vector<Part>& parts) {
                 while (count < them.items.size() && lists_before(order, them, count, part, row)) {
                     ++count;
                 }
+                // Rows of theirs tied with this one would come next.
+                if (count < them.items.size() && tied(order, them, count, part, row))
+                    ties[index] = 1;
                 place += count;
             }
             part_places[row] = place;
         }
     });
 
+    if (std::find(ties.begin(), ties.end(), 1) != ties.end()) return std::nullopt;
     listed.resize(total);
     run_on_threads(parts.size(), [&](std::size_t index) {
         Part& part = parts[index];
@@ -228,16 +288,16 @@ std::vector<Item> merge_parts(PartedOrder order, std::vector<Part>& parts) {
 
 }  // namespace
 
-bool listing_can_be_read_in_parts(const View& view, const ViewItemStatement& whole) {
-    return parted_order(view).has_value() && whole.sql.ends_with(",i.id");
-}
+bool listing_can_be_read_in_parts(const View& view) { return parted_keys(view).has_value(); }
 
 std::optional<std::vector<Item>> read_listing_in_parts(sql::Connection& main, ReaderPool& readers,
                                                        const View& view, std::string_view search,
                                                        const OffsetDateTime& now,
                                                        const FilterExpr* filter) {
-    const std::optional<PartedOrder> order = parted_order(view);
-    if (!order) return std::nullopt;
+    const std::optional<PartedKeys> keys = parted_keys(view);
+    if (!keys) return std::nullopt;
+    const PartedOrder order{
+        *keys, build_view_item_statement(view, search, now.instant()).sql.ends_with(",i.id")};
     std::vector<IdRange> ranges;
     {
         auto statement = main.prepare("SELECT min(id),max(id) FROM items");
@@ -252,11 +312,11 @@ std::optional<std::vector<Item>> read_listing_in_parts(sql::Connection& main, Re
     const bool read = readers.read_in_parts(
         main, reaching_every_id(ranges),
         [&](std::size_t index, const IdRange& ids, sql::Connection& connection) {
-            return read_part(connection, view, *order, search, ids, ranges[index], filter, now,
+            return read_part(connection, view, order, search, ids, ranges[index], filter, now,
                              parts[index]);
         });
     if (!read) return std::nullopt;
-    return merge_parts(*order, parts);
+    return merge_parts(order, parts);
 }
 
 }  // namespace zq

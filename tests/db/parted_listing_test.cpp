@@ -1,7 +1,9 @@
 #include "db/parted_listing.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,7 +138,8 @@ protected:
     }
 
     // The listing read in parts, compared with the one on one connection; the
-    // parts must be used wherever the order allows them.
+    // parts must be used wherever the order ends with the id (elsewhere a tie
+    // of the keys sends the listing to one connection).
     void expect_same_listing(const View& view, const std::string& search, PartedReading limits) {
         const std::string what = describe(view, search);
         auto expected = one_connection_listing(view, search);
@@ -147,14 +150,19 @@ protected:
         EXPECT_EQ(*listed, *expected) << what;
 
         const bool category_sort = view.sort_key.find('[') != std::string::npos;
+        EXPECT_EQ(listing_can_be_read_in_parts(view), !category_sort) << what;
+        if (category_sort) return;
         const ViewItemStatement whole = build_view_item_statement(view, search, now_.instant());
-        if (category_sort || !listing_can_be_read_in_parts(view, whole)) return;
         std::optional<FilterExpr> filter;
         if (!view.filter_expr.empty()) filter = *parse_filter(view.filter_expr);
         auto parted = read_listing_in_parts(document().connection(), document().readers(), view,
                                             search, now_, filter ? &*filter : nullptr);
-        ASSERT_TRUE(parted.has_value()) << what;
-        EXPECT_EQ(*parted, *expected) << what;
+        if (whole.sql.ends_with(",i.id")) {
+            ASSERT_TRUE(parted.has_value()) << what;
+        }
+        if (parted) {
+            EXPECT_EQ(*parted, *expected) << what;
+        }
     }
 };
 
@@ -173,33 +181,58 @@ TEST_P(RandomPartedListing, EveryViewListsInPartsAsOnOneConnection) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPartedListing, ::testing::Range(1u, 5u));
 
-TEST_F(PartedListing, OrdersOnlyTheOrdersItComparesAsSQLiteDoes) {
-    const std::string search;
+// Where the order does not end with the id, SQLite decides between rows
+// whose keys tie: a listing without such a tie is read in parts, one with a
+// tie (within a part or across two) on one connection, and both list what
+// one connection lists.
+TEST_F(PartedListing, OrdersThatLeaveTiesToSQLiteAreReadInPartsOnlyWithoutATie) {
+    const View views[] = {
+        view_record(ViewKind::Done, "14000", "done", false),
+        view_record(ViewKind::List, "", "updated", true),
+        view_record(ViewKind::Datebook, "30000", "when", true),
+        view_record(ViewKind::List, "", "when", false),
+        view_record(ViewKind::Category, "Proj", "priority", true),
+    };
+    const std::int64_t proj = add_category("Proj", std::nullopt);
     struct Case {
-        View view;
-        bool parted;
+        const char* what;
+        std::int64_t copied;  // the item whose keys the last one copies; 0 for none
     };
-    const Case cases[] = {
-        {view_record(ViewKind::List, "", "manual", true), true},
-        {view_record(ViewKind::List, "", "manual", false), true},
-        {view_record(ViewKind::Category, "Proj", "manual", true), true},
-        {view_record(ViewKind::Upcoming, "7", "when", false), true},
-        {view_record(ViewKind::Datebook, "30", "priority", false), true},
-        {view_record(ViewKind::Category, "Proj", "when", false), true},
-        // Ties left to SQLite keep the one-connection listing.
-        {view_record(ViewKind::List, "", "when", false), false},
-        {view_record(ViewKind::Datebook, "30", "when", true), false},
-        {view_record(ViewKind::Category, "Proj", "priority", true), false},
-        {view_record(ViewKind::Done, "14", "done", false), false},
-        {view_record(ViewKind::Upcoming, "7", "done", false), false},
-        {view_record(ViewKind::Upcoming, "7", "updated", false), false},
-        {view_record(ViewKind::List, "", "updated", false), false},
-    };
+    // Three parts of ten ids each.
+    const Case cases[] = {{"no tie", 0}, {"a tie within a part", 29}, {"a tie across parts", 1}};
     for (const Case& case_ : cases) {
-        const ViewItemStatement whole =
-            build_view_item_statement(case_.view, search, now_.instant());
-        EXPECT_EQ(listing_can_be_read_in_parts(case_.view, whole), case_.parted)
-            << describe(case_.view, search);
+        SCOPED_TRACE(case_.what);
+        execute("DELETE FROM items");
+        // Every key distinct from item to item, each item's keys from its number.
+        auto stamp = [](std::int64_t n) {
+            return fmt::format("2024-06-0{}T{:02}:00:00+00:00", 1 + n / 24, n % 24);
+        };
+        for (std::int64_t id = 1; id <= 30; ++id) {
+            const std::int64_t key = case_.copied != 0 && id == 30 ? case_.copied : id;
+            const std::optional<std::string> done =
+                key % 3 != 0 ? std::optional(stamp(key)) : std::nullopt;
+            insert_item(id, "t", "", std::to_string(1 + key % 5), stamp(key), done,
+                        std::to_string(100 - key), false, stamp(key));
+            assign(id, proj, "explicit");
+        }
+        for (const View& view : views) {
+            const std::string what = describe(view, "");
+            auto expected = one_connection_listing(view, "");
+            ASSERT_TRUE(expected.ok()) << what;
+            const bool tie_listed =
+                case_.copied != 0 && std::any_of(expected->begin(), expected->end(),
+                                                 [](const Item& item) { return item.id == 30; });
+            document().readers().set_limits(kThreeParts);
+            auto parted = read_listing_in_parts(document().connection(), document().readers(),
+                                                view, "", now_, nullptr);
+            EXPECT_EQ(parted.has_value(), !tie_listed) << what;
+            if (parted) {
+                EXPECT_EQ(*parted, *expected) << what;
+            }
+            auto listed = document().list_view_items(view, "", now_);
+            ASSERT_TRUE(listed.ok()) << what;
+            EXPECT_EQ(*listed, *expected) << what;
+        }
     }
 }
 

@@ -429,6 +429,7 @@ void BM_DateSectionsDone(benchmark::State& state) {
 }
 
 #define ZQ_MILLION Arg(1'000'000)->Unit(benchmark::kMillisecond)
+#define ZQ_BOTH_SIZES Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FirstFrame)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SessionMemory)->ZQ_MILLION->Iterations(1);
 BENCHMARK(BM_RuleRunAtStart)->ZQ_MILLION->Iterations(3);
@@ -437,53 +438,17 @@ BENCHMARK(BM_SwitchToTasks)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_FirstSwitchToTasksByKey)->ZQ_MILLION->Iterations(3);
 BENCHMARK(BM_SwitchToTasksAndBack)->ZQ_MILLION->Iterations(5);
 BENCHMARK(BM_DoneInTasksThenBack)->ZQ_MILLION->Iterations(6);
-BENCHMARK_CAPTURE(BM_ListView, all_items, "All Items")
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, tasks, "Tasks")
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, upcoming, "Upcoming")
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, recently_done, "Recently Done")
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, datebook, "Datebook")
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK_CAPTURE(BM_ListView, trash, "Trash")
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, all_items, "All Items")->ZQ_BOTH_SIZES->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, tasks, "Tasks")->ZQ_BOTH_SIZES->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, upcoming, "Upcoming")->ZQ_BOTH_SIZES->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, recently_done, "Recently Done")->ZQ_BOTH_SIZES->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, datebook, "Datebook")->ZQ_BOTH_SIZES->Iterations(2);
+BENCHMARK_CAPTURE(BM_ListView, trash, "Trash")->ZQ_BOTH_SIZES->Iterations(2);
 BENCHMARK(BM_DeleteToTrash)->ZQ_MILLION->Iterations(10);
 BENCHMARK(BM_OpenPrerequisitePicker)->ZQ_MILLION->Iterations(10);
-BENCHMARK_CAPTURE(BM_Search, typed, false)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_Search, cleared, true)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_SearchByStatement)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Search, typed, false)->ZQ_BOTH_SIZES->Iterations(5);
+BENCHMARK_CAPTURE(BM_Search, cleared, true)->ZQ_BOTH_SIZES->Iterations(5);
+BENCHMARK(BM_SearchByStatement)->ZQ_BOTH_SIZES->Iterations(3);
 BENCHMARK(BM_DateSectionsDone)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

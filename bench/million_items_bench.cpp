@@ -218,16 +218,37 @@ void step_bare(sqlite3* db, const std::string& sql, const std::vector<std::strin
     benchmark::DoNotOptimize(sum);
 }
 
+// A view's statement stepped bare between timed rounds (with the timing
+// paused), and the mean of those steps reported beside the benchmark.
+class BareRows {
+public:
+    explicit BareRows(ViewItemStatement statement) : statement_(std::move(statement)) {}
+
+    void step(sqlite3* db) {
+        const auto start = Clock::now();
+        step_bare(db, statement_.sql, statement_.parameters);
+        total_ += Clock::now() - start;
+    }
+
+    void report(benchmark::State& state) const {
+        state.counters["statement_rows_ms"] =
+            std::chrono::duration<double, std::milli>(total_).count() /
+            static_cast<double>(state.iterations());
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    ViewItemStatement statement_;
+    Clock::duration total_{};
+};
+
 // A switch to Tasks with its listing read afresh (the listing it replaces
 // freed), and beside it in the same run the physical limit: the Tasks
 // statement's rows stepped on one connection with nothing built.
 void BM_SwitchToTasks(benchmark::State& state) {
     App& app = session_of(state);
     const std::size_t tasks = view_named(app, "Tasks");
-    const ViewItemStatement statement =
-        build_view_item_statement(app.views[tasks], "", app.clock().now().instant());
-    using Clock = std::chrono::steady_clock;
-    Clock::duration statement_total{};
+    BareRows bare(build_view_item_statement(app.views[tasks], "", app.clock().now().instant()));
     std::size_t rows = 0;
     for (auto _ : state) {
         app.view_index = tasks;
@@ -236,15 +257,11 @@ void BM_SwitchToTasks(benchmark::State& state) {
         rows = app.items.size();
         app.view_index = 0;
         check(app.reload());
-        const auto start = Clock::now();
-        step_bare(app.document.connection().handle(), statement.sql, statement.parameters);
-        statement_total += Clock::now() - start;
+        bare.step(app.document.connection().handle());
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["statement_rows_ms"] =
-        std::chrono::duration<double, std::milli>(statement_total).count() /
-        static_cast<double>(state.iterations());
+    bare.report(state);
 }
 
 // The first switch to Tasks by key, with its frame, as a session makes it:
@@ -331,25 +348,18 @@ void BM_DoneInTasksThenBack(benchmark::State& state) {
 void BM_ListView(benchmark::State& state, std::string_view name) {
     App& app = session_of(state);
     const View view = app.views[view_named(app, name)];
-    const ViewItemStatement statement =
-        build_view_item_statement(view, "", app.clock().now().instant());
-    using Clock = std::chrono::steady_clock;
-    Clock::duration statement_total{};
+    BareRows bare(build_view_item_statement(view, "", app.clock().now().instant()));
     std::size_t rows = 0;
     for (auto _ : state) {
         auto items = checked(app.document.list_view_items(view, "", app.clock().now()));
         rows = items.size();
         benchmark::DoNotOptimize(items.data());
         state.PauseTiming();
-        const auto start = Clock::now();
-        step_bare(app.document.connection().handle(), statement.sql, statement.parameters);
-        statement_total += Clock::now() - start;
+        bare.step(app.document.connection().handle());
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["statement_rows_ms"] =
-        std::chrono::duration<double, std::milli>(statement_total).count() /
-        static_cast<double>(state.iterations());
+    bare.report(state);
 }
 
 // The item in the middle of All Items moved to the trash (it is put back

@@ -30,20 +30,11 @@ Status App::refresh_items(const std::vector<std::int64_t>& ids) {
     ZQ_TRY(bool changed_elsewhere, document.changed_elsewhere());
     if (changed_elsewhere) return reload_after_other_connection();
 
-    const View& view = current_view();
     const OffsetDateTime now = clock_.now();
-    // A window or filter that moved with the clock can take in or drop items
-    // that did not change.
-    ZQ_TRY(bool moved, document.view_listing_moves(view, listed_at_, now));
-    if (moved) return reload();
-    std::vector<Item> fresh;
-    if (!touched.empty()) {
-        ZQ_TRY(fresh, document.list_view_items_among(view, search, now, touched));
-    }
-
     ManualPositions manual(document.connection());
     ZQ_TRY(std::optional<ListingChange> change,
-           plan_listing_change(view, items, item_positions_, touched, std::move(fresh), manual));
+           listing_change_at(document, current_view(), search, listed_at_, now, items,
+                             item_positions_, touched, manual));
     if (!change) return reload();
 
     std::optional<std::int64_t> current_id;
@@ -101,19 +92,13 @@ void App::refresh_kept_listings(const std::vector<std::int64_t>& touched,
 
 Result<bool> App::take_in_change(KeptListing& kept, const std::vector<std::int64_t>& touched,
                                  const OffsetDateTime& now, ManualPositions& manual) {
-    ZQ_TRY(bool moved, document.view_listing_moves(kept.view, kept.listed_at, now));
-    if (moved) return false;
-    std::vector<Item> fresh;
-    if (!touched.empty()) {
-        ZQ_TRY(fresh, document.list_view_items_among(kept.view, "", now, touched));
-    }
     if (!kept.positions) {
         kept.positions.emplace();
         kept.positions->assign(kept.items);
     }
     ZQ_TRY(std::optional<ListingChange> change,
-           plan_listing_change(kept.view, kept.items, *kept.positions, touched, std::move(fresh),
-                               manual));
+           listing_change_at(document, kept.view, "", kept.listed_at, now, kept.items,
+                             *kept.positions, touched, manual));
     if (!change) return false;
     apply_listing_change(kept.items, *kept.positions, touched, std::move(*change));
     return true;

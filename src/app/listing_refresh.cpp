@@ -48,6 +48,22 @@ Result<std::optional<ListingChange>> plan_listing_change(const View& view,
     return std::optional<ListingChange>{std::move(change)};
 }
 
+Result<std::optional<ListingChange>> listing_change_at(
+    Document& document, const View& view, std::string_view search,
+    const OffsetDateTime& listed_at, const OffsetDateTime& now, const std::vector<Item>& items,
+    const ItemPositions& positions, const std::vector<std::int64_t>& touched,
+    ManualPositions& manual) {
+    // A window or filter that moved with the clock can take in or drop items
+    // that did not change.
+    ZQ_TRY(bool moved, document.view_listing_moves(view, listed_at, now));
+    if (moved) return std::optional<ListingChange>{};
+    std::vector<Item> fresh;
+    if (!touched.empty()) {
+        ZQ_TRY(fresh, document.list_view_items_among(view, search, now, touched));
+    }
+    return plan_listing_change(view, items, positions, touched, std::move(fresh), manual);
+}
+
 void apply_listing_change(std::vector<Item>& items, ItemPositions& positions,
                           const std::vector<std::int64_t>& touched, ListingChange change) {
     const std::vector<std::size_t>& leaving = change.leaving;

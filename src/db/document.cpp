@@ -17,14 +17,12 @@
 #include "db/schema/migrate.hpp"
 #include "db/schema/schema_check.hpp"
 #include "db/sqlite/file_name.hpp"
-#include "db/stored_code.hpp"
+#include "db/document_connection.hpp"
 #include "util/file_io.hpp"
 
 namespace zq {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
 
 // A file "existed" when it is there and not empty; a size that cannot be read
 // counts as empty.
@@ -108,8 +106,7 @@ Result<Document> Document::open(const std::string& path) {
     if (sqlite3_db_readonly(connection->handle(), "main") == 1) {
         return Error(open_message).with_cause("the file is read-only");
     }
-    sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
-    ZQ_TRY_STATUS(refuse_stored_code(*connection));
+    ZQ_TRY_STATUS(set_up_document_connection(*connection));
 
     // The file SQLite has just opened, for the connections that only read.
     Document document(path, std::move(connection).value(), !existed, file_identity(path));

@@ -1,4 +1,5 @@
 #include "db/document.hpp"
+#include "db/document_connection.hpp"
 
 namespace zq {
 
@@ -25,9 +26,7 @@ Result<DocumentSettings> Document::load_settings() {
 }
 
 Result<bool> Document::changed_elsewhere() {
-    ZQ_TRY(auto statement, connection_.prepare("PRAGMA data_version"));
-    ZQ_TRY_STATUS(statement.step_row());
-    ZQ_TRY(std::int64_t version, statement.column_int64(0));
+    ZQ_TRY(std::int64_t version, read_data_version(connection_));
     const bool changed = data_version_ && *data_version_ != version;
     data_version_ = version;
     return changed;

@@ -22,18 +22,14 @@ constexpr std::size_t kFewestItemsReserved = std::size_t{1} << 18;
 constexpr std::int64_t kMostItemsReserved = std::int64_t{1} << 24;
 
 // Room for every item a listing can hold: no more items than ids between the
-// smallest and the largest (each end a look-up of the table's b-tree). Growing
-// the list as rows come instead moves every item read so far at each doubling,
-// and at a million items that costs a third of the listing.
+// smallest and the largest (`item_id_span`). Growing the list as rows come
+// instead moves every item read so far at each doubling, and at a million
+// items that costs a third of the listing.
 Result<std::size_t> listing_room(sql::Connection& connection) {
-    ZQ_TRY(auto statement,
-           connection.prepare("SELECT (SELECT max(id) FROM items),(SELECT min(id) FROM items)"));
-    ZQ_TRY_STATUS(statement.step_row());
-    if (statement.is_null(0) || statement.is_null(1)) return std::size_t{0};
-    ZQ_TRY(std::int64_t largest, statement.column_int64(0));
-    ZQ_TRY(std::int64_t smallest, statement.column_int64(1));
+    ZQ_TRY(std::optional<IdRange> ids, item_id_span(connection));
+    if (!ids) return std::size_t{0};
     std::int64_t span = 0;
-    if (__builtin_sub_overflow(largest, smallest, &span) || span >= kMostItemsReserved)
+    if (__builtin_sub_overflow(ids->last_id, ids->first_id, &span) || span >= kMostItemsReserved)
         return std::size_t{0};
     return static_cast<std::size_t>(span + 1);
 }

@@ -298,15 +298,9 @@ std::optional<std::vector<Item>> read_listing_in_parts(sql::Connection& main, Re
     if (!keys) return std::nullopt;
     const PartedOrder order{
         *keys, build_view_item_statement(view, search, now.instant()).sql.ends_with(",i.id")};
-    std::vector<IdRange> ranges;
-    {
-        auto statement = main.prepare("SELECT min(id),max(id) FROM items");
-        if (!statement || !statement->step_row().ok() || statement->is_null(0)) return std::nullopt;
-        auto smallest = statement->column_int64(0);
-        auto largest = statement->column_int64(1);
-        if (!smallest || !largest) return std::nullopt;
-        ranges = readers.split(*smallest, *largest);
-    }
+    const Result<std::optional<IdRange>> span = item_id_span(main);
+    if (!span.ok() || !*span) return std::nullopt;
+    const std::vector<IdRange> ranges = readers.split((*span)->first_id, (*span)->last_id);
     if (ranges.empty()) return std::nullopt;
     std::vector<Part> parts(ranges.size());
     const bool read = readers.read_in_parts(

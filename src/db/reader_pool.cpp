@@ -9,20 +9,13 @@
 #include <thread>
 
 #include "db/sqlite/file_name.hpp"
-#include "db/stored_code.hpp"
+#include "db/document_connection.hpp"
 
 namespace zq {
 
 namespace {
 
 constexpr std::size_t kMostParts = 8;
-constexpr int kBusyTimeoutMs = 5000;
-
-Result<std::int64_t> data_version(sql::Connection& connection) {
-    ZQ_TRY(auto statement, connection.prepare("PRAGMA data_version"));
-    ZQ_TRY_STATUS(statement.step_row());
-    return statement.column_int64(0);
-}
 
 // One part's read inside its own read transaction.
 Status read_part(sql::Connection& connection, std::size_t part, const IdRange& ids,
@@ -50,6 +43,17 @@ std::optional<std::pair<dev_t, ino_t>> file_identity(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return std::nullopt;
     return std::pair{status.st_dev, status.st_ino};
+}
+
+Result<std::optional<IdRange>> item_id_span(sql::Connection& connection) {
+    // Apart, each is one look-up; together in one select SQLite reads every row.
+    ZQ_TRY(auto statement,
+           connection.prepare("SELECT (SELECT min(id) FROM items),(SELECT max(id) FROM items)"));
+    ZQ_TRY_STATUS(statement.step_row());
+    if (statement.is_null(0)) return std::optional<IdRange>{};
+    ZQ_TRY(std::int64_t smallest, statement.column_int64(0));
+    ZQ_TRY(std::int64_t largest, statement.column_int64(1));
+    return std::optional<IdRange>{IdRange{smallest, largest}};
 }
 
 std::vector<IdRange> reaching_every_id(std::vector<IdRange> ranges) {
@@ -106,8 +110,7 @@ Result<sql::Connection*> ReaderPool::connection(std::size_t index) {
            sql::Connection::open(sql::plain_file_name(path_),
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX));
     if (file_identity(path_) != identity_) return Error("the document was replaced");
-    sqlite3_busy_timeout(opened.handle(), kBusyTimeoutMs);
-    ZQ_TRY_STATUS(refuse_stored_code(opened));
+    ZQ_TRY_STATUS(set_up_document_connection(opened));
     ZQ_TRY_STATUS(opened.execute("PRAGMA query_only = ON"));
     slot = std::make_unique<sql::Connection>(std::move(opened));
     return slot.get();
@@ -122,7 +125,7 @@ bool ReaderPool::read_in_parts(sql::Connection& main, const std::vector<IdRange>
         if (!opened) return false;
         connections.push_back(*opened);
     }
-    auto before = data_version(main);
+    auto before = read_data_version(main);
     if (!before) return false;
 
     std::vector<Status> results(ranges.size(), success());
@@ -147,7 +150,7 @@ bool ReaderPool::read_in_parts(sql::Connection& main, const std::vector<IdRange>
     for (const Status& result : results) {
         if (!result.ok()) return false;
     }
-    auto after = data_version(main);
+    auto after = read_data_version(main);
     return after && *after == *before;
 }
 

@@ -43,6 +43,10 @@ inline constexpr IdRange kEveryItemId{std::numeric_limits<std::int64_t>::min(),
 // (or its commit noticed, which the split read does only once it began).
 std::vector<IdRange> reaching_every_id(std::vector<IdRange> ranges);
 
+// The smallest and the largest id of the items (discarded ones too), each
+// one look-up of the table's b-tree; none when there is no item.
+Result<std::optional<IdRange>> item_id_span(sql::Connection& connection);
+
 // Connections to the document that only read, kept beside the main one so
 // that a long read (a listing, the rule run's walk over every item) can be
 // split by id over several cores. Each connection is opened when first

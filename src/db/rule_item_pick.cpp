@@ -17,14 +17,9 @@ RuleItemVisit picking_into(const RuleItemTest& test, std::vector<std::int64_t>& 
 // The ranges the walk splits into, none when not worth it. The bounds only
 // balance the parts (`reaching_every_id`).
 Result<std::vector<IdRange>> walk_ranges(sql::Connection& main, const ReaderPool& readers) {
-    ZQ_TRY(auto bounds, main.prepare("SELECT (SELECT id FROM items WHERE discarded=0 ORDER BY id "
-                                     "LIMIT 1),(SELECT id FROM items WHERE discarded=0 ORDER BY "
-                                     "id DESC LIMIT 1)"));
-    ZQ_TRY_STATUS(bounds.step_row());
-    ZQ_TRY(std::optional<std::int64_t> smallest, bounds.column_optional_int64(0));
-    ZQ_TRY(std::optional<std::int64_t> largest, bounds.column_optional_int64(1));
-    if (!smallest || !largest) return std::vector<IdRange>{};
-    return reaching_every_id(readers.split(*smallest, *largest));
+    ZQ_TRY(std::optional<IdRange> span, item_id_span(main));
+    if (!span) return std::vector<IdRange>{};
+    return reaching_every_id(readers.split(span->first_id, span->last_id));
 }
 
 }  // namespace

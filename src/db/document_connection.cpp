@@ -1,10 +1,21 @@
-#include "db/stored_code.hpp"
+#include "db/document_connection.hpp"
 
 #include <sqlite3.h>
 
 #include <utility>
 
 namespace zq {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace
+
+Status set_up_document_connection(sql::Connection& connection) {
+    sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMs);
+    return refuse_stored_code(connection);
+}
 
 Status refuse_stored_code(sql::Connection& connection) {
     const std::pair<int, int> switches[] = {
@@ -20,6 +31,12 @@ Status refuse_stored_code(sql::Connection& connection) {
         }
     }
     return connection.execute("PRAGMA trusted_schema = OFF");
+}
+
+Result<std::int64_t> read_data_version(sql::Connection& connection) {
+    ZQ_TRY(auto statement, connection.prepare("PRAGMA data_version"));
+    ZQ_TRY_STATUS(statement.step_row());
+    return statement.column_int64(0);
 }
 
 }  // namespace zq
